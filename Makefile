@@ -1,0 +1,63 @@
+# The two commands of the project: `make run` and `make test`. Both install what the
+# build needs first (`make deps`).
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 30
+PORT ?= 0
+
+DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config python3 \
+	libsdl1.2-dev libsdl-image1.2-dev libsdl-net1.2-dev libsdl-ttf2.0-dev libsdl-mixer1.2-dev \
+	libtinyxml-dev libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev
+
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: deps build test test-default test-asan fuzz bench run clean
+
+deps:
+	@missing=""; for p in $(DEB_PACKAGES); do \
+		dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+		echo "Installing:$$missing"; \
+		$(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	fi
+
+build/%/build.ninja:
+	cmake --preset $* > /dev/null
+
+build-%: deps build/%/build.ninja
+	cmake --build --preset $* -j $(JOBS)
+
+build: build-default
+
+test-default: build-default
+	cd build/default && ctest -j $(JOBS) --output-on-failure --timeout 300
+
+test-asan: build-asan
+	cd build/asan && ASAN_OPTIONS=detect_leaks=1 ctest -j $(JOBS) --output-on-failure --timeout 600
+
+# Each libFuzzer target runs for FUZZ_SECONDS; all of them at once.
+fuzz: build-fuzz
+	@mkdir -p build/fuzz/corpus; pids=""; fail=0; \
+	for f in build/fuzz/bin/fuzz_*; do \
+		[ -x "$$f" ] || continue; n=$$(basename $$f); mkdir -p build/fuzz/corpus/$$n; \
+		seeds=fuzz/corpus/$${n#fuzz_}; [ -d $$seeds ] || seeds=; \
+		( $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 build/fuzz/corpus/$$n $$seeds \
+			> build/fuzz/$$n.log 2>&1 || { echo "$$n FAILED"; tail -40 build/fuzz/$$n.log; exit 1; } ) & pids="$$pids $$!"; \
+	done; \
+	for p in $$pids; do wait $$p || fail=1; done; \
+	[ $$fail = 0 ] && echo "fuzz: every target ran $(FUZZ_SECONDS) s without a finding"; exit $$fail
+
+test: deps
+	$(MAKE) test-default
+	$(MAKE) test-asan
+	$(MAKE) fuzz
+
+bench: build-default
+	@for b in build/default/bin/bench_*; do [ -x "$$b" ] && $$b; done
+
+run: build-default
+	cd build/default/run && SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-dummy} ../bin/ZarnivalMP
+
+clean:
+	rm -rf build

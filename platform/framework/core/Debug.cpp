@@ -1,0 +1,322 @@
+#include "framework/core/Debug.h"
+
+#include "framework/core/StringUtils.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <map>
+#include <mutex>
+
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    FILE* file = nullptr;
+    bool fileTried = false;
+    std::string filePath;
+    bool filePathSet = false;
+    int stderrLevel = -1;
+    bool stderrLevelSet = false;
+    int nextObserver = 1;
+    std::map<int, Debug::Observer> observers;
+    std::wstring productVersion = L"2.09";
+    std::wstring productName;
+    std::wstring productNameShort;
+    bool fastFailure = true;
+};
+
+LogState& State() {
+    static LogState* state = new LogState; // never destroyed: threads may log during exit
+    return *state;
+}
+
+std::string Utf8(const std::wstring& w) {
+    std::string out;
+    out.reserve(w.size());
+    for (wchar_t wc : w) {
+        uint32_t c = static_cast<uint32_t>(wc);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | ((c >> 18) & 0x07));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+void OpenFileLocked(LogState& st) {
+    if (st.fileTried)
+        return;
+    st.fileTried = true;
+    std::string path = st.filePath;
+    if (!st.filePathSet) {
+        const char* env = std::getenv("FW_LOG_FILE");
+        path = env ? env : fw::UserStateDir() + "/debug.txt";
+    }
+    if (path.empty())
+        return;
+    st.file = std::fopen(path.c_str(), "w");
+}
+
+int StderrLevelLocked(LogState& st) {
+    if (!st.stderrLevelSet) {
+        st.stderrLevelSet = true;
+        if (const char* env = std::getenv("FW_LOG_STDERR"))
+            st.stderrLevel = std::atoi(env);
+    }
+    return st.stderrLevel;
+}
+
+// Pads a piece of text to a printf width.
+void AppendPadded(std::wstring& out, const std::wstring& piece, int width, bool left) {
+    int pad = width - static_cast<int>(piece.size());
+    if (pad > 0 && !left)
+        out.append(static_cast<size_t>(pad), L' ');
+    out += piece;
+    if (pad > 0 && left)
+        out.append(static_cast<size_t>(pad), L' ');
+}
+
+} // namespace
+
+std::wstring Debug::FormatVar(const wchar_t* format, va_list args) {
+    std::wstring out;
+    if (!format)
+        return out;
+    for (const wchar_t* p = format; *p; ++p) {
+        if (*p != L'%') {
+            out += *p;
+            continue;
+        }
+        const wchar_t* specStart = p;
+        ++p;
+        if (*p == L'%') {
+            out += L'%';
+            continue;
+        }
+        std::string flags;
+        while (*p && std::wcschr(L"-+ #0", *p))
+            flags += static_cast<char>(*p++);
+        int width = -1;
+        std::string widthText;
+        if (*p == L'*') {
+            width = va_arg(args, int);
+            widthText = std::to_string(width);
+            ++p;
+        } else {
+            while (*p >= L'0' && *p <= L'9')
+                widthText += static_cast<char>(*p++);
+            if (!widthText.empty())
+                width = std::atoi(widthText.c_str());
+        }
+        int precision = -1;
+        std::string precisionText;
+        if (*p == L'.') {
+            ++p;
+            if (*p == L'*') {
+                precision = va_arg(args, int);
+                ++p;
+            } else {
+                while (*p >= L'0' && *p <= L'9')
+                    precisionText += static_cast<char>(*p++);
+                precision = std::atoi(precisionText.c_str());
+            }
+            precisionText = "." + std::to_string(precision < 0 ? 0 : precision);
+        }
+        std::string length;
+        while (*p && std::wcschr(L"hlLqjzt", *p))
+            length += static_cast<char>(*p++);
+        if (*p == L'I' && p[1] == L'6' && p[2] == L'4') { // Windows' %I64d
+            length = "ll";
+            p += 3;
+        }
+        wchar_t conv = *p;
+        if (!conv)
+            break;
+        bool left = flags.find('-') != std::string::npos;
+        std::string spec = "%" + flags + widthText + precisionText;
+        char buffer[128];
+        switch (conv) {
+        case L's':
+        case L'S': {
+            // %s is wide unless narrowed with h; %S is 8-bit unless widened with l.
+            bool wide = (conv == L's') ? length != "h" : length == "l";
+            std::wstring piece;
+            if (wide) {
+                const wchar_t* s = va_arg(args, const wchar_t*);
+                piece = s ? s : L"(null)";
+            } else {
+                const char* s = va_arg(args, const char*);
+                piece = S2WS(s ? s : "(null)");
+            }
+            if (precision >= 0 && static_cast<size_t>(precision) < piece.size())
+                piece.resize(static_cast<size_t>(precision));
+            AppendPadded(out, piece, width, left);
+            break;
+        }
+        case L'c':
+        case L'C': {
+            wchar_t c = static_cast<wchar_t>(va_arg(args, int));
+            AppendPadded(out, std::wstring(1, c), width, left);
+            break;
+        }
+        case L'd':
+        case L'i':
+        case L'u':
+        case L'x':
+        case L'X':
+        case L'o': {
+            spec += length + static_cast<char>(conv);
+            if (length == "ll" || length == "j" || length == "q")
+                std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(args, long long));
+            else if (length == "l" || length == "z" || length == "t")
+                std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(args, long));
+            else
+                std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(args, int));
+            out += S2WS(buffer);
+            break;
+        }
+        case L'f':
+        case L'F':
+        case L'e':
+        case L'E':
+        case L'g':
+        case L'G': {
+            spec += static_cast<char>(conv);
+            std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(args, double));
+            out += S2WS(buffer);
+            break;
+        }
+        case L'p': {
+            std::snprintf(buffer, sizeof buffer, "%p", va_arg(args, void*));
+            out += S2WS(buffer);
+            break;
+        }
+        default:
+            // Unknown conversion: keep it as written, consume nothing.
+            out.append(specStart, p + 1);
+            break;
+        }
+    }
+    return out;
+}
+
+std::wstring Debug::Format(const wchar_t* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::wstring text = FormatVar(format, args);
+    va_end(args);
+    return text;
+}
+
+void Debug::DebugVar(int level, const wchar_t* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::wstring text = FormatVar(format, args);
+    va_end(args);
+    DebugOutLevel(level, text);
+}
+
+void Debug::DebugOut(const std::wstring& line) { DebugOutLevel(0, line); }
+
+void Debug::DebugOutLevel(int level, const std::wstring& line) {
+    LogState& st = State();
+    std::lock_guard<std::mutex> lock(st.mutex);
+    std::string bytes = Utf8(line);
+    if (bytes.empty() || bytes.back() != '\n')
+        bytes += '\n';
+    OpenFileLocked(st);
+    if (st.file)
+        std::fwrite(bytes.data(), 1, bytes.size(), st.file);
+    if (level <= StderrLevelLocked(st))
+        std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+    for (auto& entry : st.observers)
+        entry.second(level, line);
+}
+
+void Debug::DebugFlush() {
+    LogState& st = State();
+    std::lock_guard<std::mutex> lock(st.mutex);
+    if (st.file)
+        std::fflush(st.file);
+    std::fflush(stderr);
+}
+
+void Debug::DebugCatch(const std::exception& e) {
+    DebugVar(-1, L"Exception caught: %S", e.what());
+}
+
+std::wstring Debug::S2WS(const std::string& s) {
+    std::wstring out(s.size(), L'\0');
+    for (size_t i = 0; i < s.size(); ++i)
+        out[i] = static_cast<wchar_t>(static_cast<unsigned char>(s[i]));
+    return out;
+}
+
+std::string Debug::WS2S(const std::wstring& s) {
+    std::string out(s.size(), '\0');
+    for (size_t i = 0; i < s.size(); ++i) {
+        uint32_t c = static_cast<uint32_t>(s[i]);
+        out[i] = static_cast<char>(c <= 0xFF ? c : '?');
+    }
+    return out;
+}
+
+std::wstring Debug::C2W(const char* s) { return S2WS(s ? std::string(s) : std::string()); }
+
+const char* Debug::W2C(const std::wstring& s) {
+    _w2cBuffer = WS2S(s);
+    return _w2cBuffer.c_str();
+}
+
+void Debug::SetProductVersion(const std::wstring& v) { State().productVersion = v; }
+const std::wstring& Debug::GetProductVersion() { return State().productVersion; }
+void Debug::SetProductName(const std::wstring& v) { State().productName = v; }
+const std::wstring& Debug::GetProductName() { return State().productName; }
+void Debug::SetProductNameShort(const std::wstring& v) { State().productNameShort = v; }
+const std::wstring& Debug::GetProductNameShort() { return State().productNameShort; }
+void Debug::ShowFastFailure(bool show) { State().fastFailure = show; }
+bool Debug::IsFastFailureShown() { return State().fastFailure; }
+
+int Debug::AddObserver(Observer observer) {
+    LogState& st = State();
+    std::lock_guard<std::mutex> lock(st.mutex);
+    int id = st.nextObserver++;
+    st.observers[id] = std::move(observer);
+    return id;
+}
+
+void Debug::RemoveObserver(int id) {
+    LogState& st = State();
+    std::lock_guard<std::mutex> lock(st.mutex);
+    st.observers.erase(id);
+}
+
+void Debug::SetStderrLevel(int level) {
+    LogState& st = State();
+    std::lock_guard<std::mutex> lock(st.mutex);
+    st.stderrLevel = level;
+    st.stderrLevelSet = true;
+}
+
+void Debug::SetLogFile(const std::string& path) {
+    LogState& st = State();
+    std::lock_guard<std::mutex> lock(st.mutex);
+    if (st.file)
+        std::fclose(st.file);
+    st.file = nullptr;
+    st.filePath = path;
+    st.filePathSet = true;
+    st.fileTried = false;
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <vector>
+
+class Font;
+
+namespace StringUtils {
+// Splits at every occurrence of the separator and keeps empty fields; trim trims each.
+int SplitString(const std::wstring& text, const std::wstring& separator, std::vector<std::wstring>& out,
+                bool trim = false);
+// Splits at any of the delimiter characters; empty tokens are skipped.
+int Tokenize(const std::wstring& text, const std::wstring& delimiters, std::vector<std::wstring>& out,
+             bool trim = false);
+// ASCII letters only.
+void ToUpper(std::wstring& text);
+void ToLower(std::wstring& text);
+std::wstring Trim(const std::wstring& text);
+// Unreserved characters kept, space as "+", the rest percent-encoded (UTF-8 above 255).
+std::wstring URLEncode(const std::wstring& text);
+} // namespace StringUtils
+
+namespace fw {
+// Case-insensitive comparison with ASCII folding.
+int WcsICmp(const std::wstring& a, const std::wstring& b);
+// Per-user folders: $ZARNIVAL_HOME overrides both; created when missing.
+std::string UserConfigDir();
+std::string UserStateDir();
+} // namespace fw
