@@ -7,7 +7,8 @@ PORT ?= 0
 
 DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config python3 \
 	libsdl1.2-dev libsdl-image1.2-dev libsdl-net1.2-dev libsdl-ttf2.0-dev libsdl-mixer1.2-dev \
-	libtinyxml-dev libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev
+	libtinyxml-dev libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev \
+	fonts-liberation fonts-dejavu-core espeak-ng
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -61,3 +62,9 @@ run: build-default
 
 clean:
 	rm -rf build
+
+# The local fake game service alone, in the foreground (PORT=0 picks a free port; the
+# first line it prints names it). Type "quit" to stop it.
+.PHONY: fakeservice
+fakeservice:
+	python3 tools/fakeservice/fakeservice.py --port $(PORT)

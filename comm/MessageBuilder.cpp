@@ -1,0 +1,3 @@
+#include "comm/MessageBuilder.h"
+
+MessageBuilder::~MessageBuilder() = default;

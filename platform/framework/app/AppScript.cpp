@@ -1,0 +1,212 @@
+#include "framework/app/AppScript.h"
+
+#include "framework/app/Application.h"
+#include "framework/app/AutoUpdater.h"
+#include "framework/app/Framework.h"
+#include "framework/cast/AnimationFile.h"
+#include "framework/cast/AnimationManager.h"
+#include "framework/cast/Cast.h"
+#include "framework/cast/CastMemberButton.h"
+#include "framework/cast/CastMemberDialog.h"
+#include "framework/cast/CastMemberText.h"
+#include "framework/config/ConfigFile.h"
+#include "framework/gfx/ConfigFileGfx.h"
+
+AppScript::AppScript(Application* app, GameTime* time) : Script(time), _app(app) { SetName(L"AppScript"); }
+
+AppScript::~AppScript() {
+    AnimationManager* m = AnimationManager::Instance();
+    if (m && m->GetScript() == this)
+        m->SetScript(nullptr);
+}
+
+void AppScript::DoScript(unsigned ticks) { Script::DoScript(ticks); }
+
+bool AppScript::KeyDown(SDLKey, SDLMod, wchar_t, bool) { return false; }
+
+void AppScript::SetFullScreen(bool on) {
+    AnimationManager* m = AnimationManager::Instance();
+    if (m && m->IsFullScreen() != on) {
+        m->SetPreferFullScreen(on);
+        m->SetScreenModeNow();
+    }
+}
+
+void AppScript::ShowOptions() {
+    if (!_optionsConfig)
+        return;
+    if (_optionsDialog && _optionsDialog->IsAttached())
+        return;
+    if (_optionsDialog)
+        Cast::SafeDelete(_optionsDialog);
+    auto* d = new CastMemberDialogResizable(_optionsConfig, GetCast(), 4, nullptr, this);
+    d->Init(_optionsConfig, L"options");
+    d->Show(0, 0, -1, -1, false, 200);
+    _optionsDialog = d;
+}
+
+void AppScript::ShowRules() {
+    if (!_rulesConfig)
+        return;
+    if (_rulesDialog && _rulesDialog->IsAttached())
+        return;
+    if (_rulesDialog)
+        Cast::SafeDelete(_rulesDialog);
+    auto* d = new CastMemberDialogResizable(_rulesConfig, GetCast(), 5, nullptr, this);
+    d->Init(_rulesConfig, L"rules");
+    d->Show(0, 0, -1, -1, false, 200);
+    _rulesDialog = d;
+}
+
+bool AppScript::HandleUpdate(bool, const std::wstring& iniPath, const std::wstring&) {
+    return AutoUpdater::HandleUpdate(iniPath);
+}
+
+void AppScript::ButtonClicked(int id, int) {
+    if (id == 1 || id == 2) {
+        SetGameVariant(id);
+        ChangeState(12);
+    } else if (id == 11) {
+        ChangeState(20);
+    }
+}
+
+void AppScript::Cue(CastMember*, int, int) {}
+
+void AppScript::ChangeStateSound(int state, int delay) { ChangeState(state, delay); }
+
+void AppScript::DialogButtonClicked(int dialogId, int, int) {
+    if (dialogId == 4 && _optionsDialog)
+        _optionsDialog->DetachDialog();
+    else if (dialogId == 5 && _rulesDialog)
+        _rulesDialog->DetachDialog();
+}
+
+void AppScript::DialogDetached(int) {}
+
+Cast* AppScript::GetCast() const {
+    AnimationManager* m = AnimationManager::Instance();
+    return m ? m->GetCast() : nullptr;
+}
+
+AnimatedAppScript::AnimatedAppScript(Application* app, GameTime* time) : AppScript(app, time) {
+    SetName(L"AnimatedAppScript");
+}
+
+AnimatedAppScript::~AnimatedAppScript() {
+    AnimationManager* m = AnimationManager::Instance();
+    if (m && _menuCast && m->GetCast() == _menuCast.get())
+        m->SetCast(nullptr);
+    _menuCast.reset();
+}
+
+int AnimatedAppScript::LoadMenuResources(bool load) {
+    if (_menuResourcesLoaded || !load)
+        return 1;
+    Framework* fw = Framework::GetApp();
+    ConfigFile* theme = fw ? fw->GetThemeConfig() : nullptr;
+    auto own = [&](ConfigFile* c) {
+        _ownedConfigs.emplace_back(c);
+        return c;
+    };
+    _menuConfig = own(new ConfigFileMenu(L"cfg/menu.cfg", theme));
+    _rulesConfig = own(new ConfigFileRulesDialog(L"cfg/drules.cfg", theme));
+    _optionsConfig = own(new ConfigFile(L"cfg/doptions.cfg", theme));
+    auto* playAs = new ConfigFilePlayAsDialog(L"cfg/dplayas.cfg", theme);
+    _playAsConfig = own(playAs);
+    _playAsPrefix = playAs->GetPlayerNameText() + L" ";
+    _tellFriendConfig = own(new ConfigFileTellAFriendDialog(L"cfg/dtellfriend.cfg", theme));
+    _loginConfig = own(new ConfigFileLoginDialog(L"cfg/dlogin.cfg", theme));
+    _menuResourcesLoaded = true;
+    return 1;
+}
+
+void AnimatedAppScript::BuildMenuCast() {
+    _menuCast = std::make_unique<Cast>();
+    _menuCast->SetName(L"Menu cast");
+    ConfigFile* cfg = _menuConfig;
+    if (!cfg)
+        return;
+    std::wstring v;
+    if (fw::AnimKey(cfg, L"menu", L"background", v))
+        _menuCast->SetBackground(v);
+    Color back = cfg->ValueAsColor(L"menu", L"backgroundcolor", Color(16, 18, 48, 255));
+    _menuCast->SetBackgroundColor(back);
+    // [button N]: an image button (image = a four-frame resource) or a text entry.
+    for (int id = 1; id <= 11; ++id) {
+        const std::wstring section = L"button " + std::to_wstring(id);
+        if (!cfg->HasSection(section))
+            continue;
+        Point pos = cfg->ValueAsPoint(section, L"pos", Point(300, 200 + 40 * id));
+        int priority = cfg->Value(section, L"priority", 20).AsInt();
+        if (fw::AnimKey(cfg, section, L"image", v)) {
+            auto* b = new CastMemberButton(_menuCast.get(), v, id, pos.x, pos.y, priority, this);
+            b->SetCastOwned(true);
+            b->SetName(L"menu button " + std::to_wstring(id));
+            continue;
+        }
+        std::wstring text = cfg->Value(section, L"text", L"").AsString();
+        Font* font = nullptr;
+        if (fw::AnimKey(cfg, section, L"font", v))
+            font = fw::GetRegisteredFont(v);
+        if (!font)
+            font = fw::GetDialogFont();
+        Color c1 = cfg->ValueAsColor(section, L"color", Color(255, 255, 255, 255));
+        Color c2 = cfg->ValueAsColor(section, L"overcolor", Color(255, 210, 60, 255));
+        Color shadow = cfg->ValueAsColor(section, L"shadowcolor", Color(0, 0, 0, 160));
+        int width = cfg->Value(section, L"width", 200).AsInt();
+        auto* t = new CastMemberText(_menuCast.get(), text, font, c1, c2, shadow, width, pos.x, pos.y, priority);
+        t->SetID(id);
+        t->SetButtonListener(this);
+        t->Justify(2, true);
+        t->SetName(L"menu button " + std::to_wstring(id));
+    }
+}
+
+void AnimatedAppScript::DoState(int state) {
+    AnimationManager* m = AnimationManager::Instance();
+    switch (state) {
+    case 8:
+        LoadMenuResources(true);
+        BuildMenuCast();
+        break;
+    case 9:
+        if (!_updateChecked) {
+            _updateChecked = true;
+            if (HandleUpdate(true, L"", L"")) {
+                ChangeState(20);
+                break;
+            }
+        }
+        if (m) {
+            if (!_menuCast)
+                BuildMenuCast();
+            m->SetCast(_menuCast.get());
+            m->FadeIn(500, nullptr, false);
+        }
+        ChangeState(11);
+        break;
+    case 11:
+        if (!_gameResourcesAsked) {
+            _gameResourcesAsked = true;
+            if (Framework* f = Framework::GetApp())
+                f->LoadGameResources(true);
+        }
+        break;
+    case 12:
+        InitGame();
+        ChangeState(100);
+        break;
+    case 17:
+        DestroyGame();
+        ChangeState(9);
+        break;
+    case 20:
+        WaitOnThreads();
+        if (Application* app = Application::GetApplication())
+            app->Quit(0);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,119 @@
+#pragma once
+// The application's animation manager: the current cast, the screen fade, input routing
+// to the cast, and drawing. One exists at a time (the last one made is the instance).
+
+#include "framework/cast/Listeners.h"
+#include "framework/core/Types.h"
+
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class AppScript;
+class Canvas;
+class Cast;
+class CastMember;
+class GameTime;
+
+class AnimationManager {
+public:
+    // screen: the surface drawn on (not owned); null: an 800 x 600 canvas of its own.
+    explicit AnimationManager(SDL_Surface* screen = nullptr);
+    ~AnimationManager();
+    AnimationManager(const AnimationManager&) = delete;
+    AnimationManager& operator=(const AnimationManager&) = delete;
+
+    // The last manager made and not yet destroyed.
+    static AnimationManager* Instance();
+
+    // The current cast: the only one updated and drawn. Null: the manager's own cast.
+    Cast* GetCast() const { return _cast; }
+    void SetCast(Cast* cast);
+    Cast* GetDefaultCast() const { return _defaultCast.get(); }
+    GameTime* GetGameTime() const;
+    // The script whose DoScript runs each frame; it starts in state 8.
+    void SetScript(AppScript* script);
+    AppScript* GetScript() const { return _script; }
+
+    bool IsFullScreen() const { return _fullScreen; }
+    void SetFullScreenFlag(bool on) { _fullScreen = on; }
+    // Full screen -> windowed; windowed -> the preferred mode (full screen only when preferred).
+    void SetScreenModeNow();
+    void SetPreferFullScreen(bool on) { _preferFullScreen = on; }
+    // The whole screen is drawn every frame; kept for callers.
+    void RepaintAll(bool) {}
+
+    // The screen from black to full; Cue (nullptr, 1, 0) at the end.
+    void FadeIn(unsigned ms, CueListener* listener = nullptr, bool unused = false);
+    // To a level 0 (black) .. 255 (full) over ms; Cue (nullptr, 1, 0) at the end.
+    void FadeTo(int level, unsigned ms, CueListener* listener = nullptr);
+    // Members with a lower priority number stay above the dimming.
+    void SetFadePriority(int priority) { _fadePriority = priority; }
+    int GetFadePriority() const { return _fadePriority; }
+    int GetFadeLevel() const { return _fadeLevel; }
+    bool IsFading() const { return _fadeActive; }
+    Canvas* GetFadeCanvas() const { return _fadeCanvas.get(); }
+    int GetMasterAlpha() const { return _fadeLevel; }
+    int GetLastMouseX() const { return _mouseX; }
+    int GetLastMouseY() const { return _mouseY; }
+
+    // The software cursor member (drawn over every cast, follows the mouse).
+    void SetCursorMember(CastMember* cursor) { _cursor = cursor; }
+    CastMember* GetCursorMember() const { return _cursor; }
+
+    // A frame's parts, in the order the frame loop calls them.
+    // Input: keys to the script, then the open dialog, then the focused text input; mouse
+    // to the input catcher or the member on top. Listener calls are queued.
+    void HandleEvent(const SDL_Event& event);
+    // Delivers the listener calls input caused, after hit testing.
+    void DeliverQueued();
+    // Queues a listener call (a handler may then delete the member that reported).
+    void Post(std::function<void()> call);
+    void UpdateAnimations(unsigned now);
+    void UpdateFade(unsigned now);
+    void Draw();
+    // Draws to the screen and flips it.
+    void Flip();
+
+    Canvas* GetScreenCanvas() const { return _screen.get(); }
+    SDL_Surface* GetScreenSurface() const;
+    void SetScreenSurface(SDL_Surface* screen);
+
+    // Frames drawn (tests and benchmarks).
+    unsigned long FrameCount() const { return _frames; }
+
+private:
+    void RouteKey(const SDL_KeyboardEvent& key);
+    void RouteMouseDown(int x, int y, int button);
+    void RouteMouseUp(int x, int y, int button);
+    void RouteMouseMove(int x, int y, bool buttonDown);
+
+    std::unique_ptr<Canvas> _screen;
+    bool _ownScreen = false;
+    std::unique_ptr<Canvas> _fadeCanvas;
+    std::unique_ptr<Cast> _defaultCast;
+    Cast* _cast = nullptr;
+    AppScript* _script = nullptr;
+    CastMember* _cursor = nullptr;
+    bool _fullScreen = false;
+    bool _preferFullScreen = false;
+
+    int _fadeLevel = 255;
+    bool _fadeActive = false;
+    int _fadeFrom = 255, _fadeTo = 255;
+    unsigned _fadeStart = 0, _fadeLength = 0;
+    fw::ListenerPtr<CueListener> _fadeListener;
+    int _fadePriority = 3;
+
+    int _mouseX = 0, _mouseY = 0;
+    // The member that took the last press; it gets the release.
+    CastMember* _pressed = nullptr;
+    std::weak_ptr<int> _pressedToken;
+    CastMember* _over = nullptr;
+    std::weak_ptr<int> _overToken;
+    bool _buttonDown = false;
+    std::vector<std::function<void()>> _queue;
+    unsigned long _frames = 0;
+};

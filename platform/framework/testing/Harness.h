@@ -1,0 +1,96 @@
+#pragma once
+// Frame stepping on a fake clock: boot an application, step frames, click and type,
+// find members, read the sounds played and the log, take screenshots.
+
+#include "framework/audio/Audio.h"
+#include "framework/core/Clock.h"
+
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class Application;
+class CastMember;
+class Cast;
+class CueListener;
+
+namespace fw::test {
+
+struct Options {
+    std::string dataDir = "testdata";
+    unsigned seed = 1;
+    unsigned frameMs = 28;
+};
+
+class Harness {
+public:
+    // Fake clock at 1000 ms, virtual mixer, dummy video, seeded fw::Rand.
+    explicit Harness(Options options = Options());
+    ~Harness();
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    // The first half of Execute: OnInit only.
+    bool Boot(Application& app, int argc = 0, char** argv = nullptr);
+    // Per frame: the clock to the last frame's start + frameMs (unless it is past that
+    // already), then one pass of the loop (DoIt, OnIdle).
+    void Step(int frames = 1);
+    // Steps until done answers true (checked before each frame); false after maxFrames.
+    bool RunUntil(std::function<bool()> done, int maxFrames);
+    // The clock only, no frame.
+    void Advance(unsigned ms);
+    unsigned Now() const;
+    // Pushed as SDL events, taken by the next frame: motion, press, release.
+    void Click(int x, int y, int button = 1);
+    void MouseMove(int x, int y);
+    void Key(SDLKey key, SDLMod mod = KMOD_NONE, wchar_t character = 0);
+    void Type(const std::wstring& text);
+
+    // In the current cast.
+    CastMember* Member(const std::wstring& debugName);
+    std::vector<CastMember*> Members();
+    Cast* CurrentCast();
+
+    using SoundEvent = ::SoundEvent;
+    const std::vector<SoundEvent>& Sounds() const;
+    // The recording on the channel ends now: its notice comes with the next frame.
+    void EndSound(int channel);
+
+    // Every debug line written since the harness was made, as written.
+    const std::vector<std::wstring>& Log() const;
+    bool LogContains(const std::wstring& part) const;
+
+    // Before and after every frame.
+    void SetBeforeFrame(std::function<void()> hook) { _before = std::move(hook); }
+    void SetAfterFrame(std::function<void()> hook) { _after = std::move(hook); }
+
+    // The screen surface as a .bmp or .png file (by the path's extension).
+    bool Screenshot(const std::string& path);
+    // The second half of Execute: OnExit. Answers the exit code.
+    int Shutdown();
+
+    FakeClock& Clock() { return _clock; }
+    int FramesRun() const { return _framesRun; }
+
+private:
+    Options _options;
+    FakeClock _clock;
+    Application* _app = nullptr;
+    bool _booted = false;
+    uint32_t _lastFrameStart;
+    int _framesRun = 0;
+    int _observer = 0;
+    mutable std::mutex _logMutex;
+    mutable std::vector<std::wstring> _log;
+    mutable std::vector<std::wstring> _logCopy;
+    std::function<void()> _before, _after;
+};
+
+// A 32-bit or 24-bit surface as a PNG file (uncompressed deflate; tests only).
+bool SavePNG(SDL_Surface* surface, const std::string& path);
+
+} // namespace fw::test
