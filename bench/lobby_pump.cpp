@@ -3,15 +3,14 @@
 
 #include "comm/MatcherOrvoComm.h"
 #include "framework/testing/FakeClockScope.h"
-#include "tests/comm/RecordingMatcherListener.h"
 #include "tests/comm/LobbyTestPeer.h"
+#include "tests/comm/RecordingMatcherListener.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-void BM_LobbyPumpNothingPending(benchmark::State& state)
-{
+void BM_LobbyPumpNothingPending(benchmark::State &state) {
     lobbytest::StartNetwork();
     fw::test::FakeClockScope clock; // no heartbeat falls due while measuring
     lobbytest::LoopbackPeer peer;
@@ -29,8 +28,7 @@ void BM_LobbyPumpNothingPending(benchmark::State& state)
 }
 BENCHMARK(BM_LobbyPumpNothingPending);
 
-void BM_BareSocketCheck(benchmark::State& state)
-{
+void BM_BareSocketCheck(benchmark::State &state) {
     lobbytest::StartNetwork();
     lobbytest::LoopbackPeer peer;
     TCPsocket socket = lobbytest::OpenClient(peer.port());

@@ -15,36 +15,31 @@ const int LINE_CHUNK = 4096;
 const int STRING_CHUNK = 1024;
 
 // A chunk of a counted text counts only up to its first NUL.
-void AppendText(std::string& text, const char* data, int length)
-{
+void AppendText(std::string &text, const char *data, int length) {
     text.append(data, strnlen(data, static_cast<std::size_t>(length)));
 }
 
 } // namespace
 
-DataInputStream::DataInputStream(TCPsocket socket) : Debug(L"DataInputStream"), _socket(socket)
-{
+DataInputStream::DataInputStream(TCPsocket socket) : Debug(L"DataInputStream"), _socket(socket) {
     _set = SDLNet_AllocSocketSet(1);
     if (_set && _socket)
         SDLNet_TCP_AddSocket(_set, _socket);
 }
 
-DataInputStream::~DataInputStream()
-{
+DataInputStream::~DataInputStream() {
     // The set only lists the socket; freeing it leaves the socket itself alone.
     if (_set)
         SDLNet_FreeSocketSet(_set);
 }
 
-bool DataInputStream::waitReady(int timeoutMs)
-{
+bool DataInputStream::waitReady(int timeoutMs) {
     if (!_set || !_socket)
         return false;
     return SDLNet_CheckSockets(_set, static_cast<Uint32>(timeoutMs)) > 0 && SDLNet_SocketReady(_socket);
 }
 
-bool DataInputStream::receiveChunk()
-{
+bool DataInputStream::receiveChunk() {
     char chunk[LINE_CHUNK];
     const int got = SDLNet_TCP_Recv(_socket, chunk, sizeof chunk);
     if (got < 1)
@@ -53,8 +48,7 @@ bool DataInputStream::receiveChunk()
     return true;
 }
 
-std::size_t DataInputStream::findTerminator()
-{
+std::size_t DataInputStream::findTerminator() {
     for (std::size_t i = _scanned; i < _pending.size(); ++i) {
         if (_pending[i] == '\n' || _pending[i] == '\0')
             return i;
@@ -63,24 +57,21 @@ std::size_t DataInputStream::findTerminator()
     return std::string::npos;
 }
 
-std::string DataInputStream::takeLine(std::size_t terminator)
-{
+std::string DataInputStream::takeLine(std::size_t terminator) {
     std::string line = _pending.substr(0, terminator + 1);
     _pending.erase(0, terminator + 1);
     _scanned = 0;
     return line;
 }
 
-void DataInputStream::failLine(const char* why)
-{
+void DataInputStream::failLine(const char *why) {
     if (why)
         Log::error(why);
     release();
     throw WirloException("Network error in readLine().", 4);
 }
 
-std::string DataInputStream::readLine(int timeoutMs)
-{
+std::string DataInputStream::readLine(int timeoutMs) {
     if (!_socket)
         throw WirloException("reading from closed socket", 4);
 
@@ -111,8 +102,7 @@ std::string DataInputStream::readLine(int timeoutMs)
     return takeLine(end);
 }
 
-std::string DataInputStream::readString(int n)
-{
+std::string DataInputStream::readString(int n) {
     if (!_socket)
         throw WirloException("reading from closed socket", 4);
     if (_pending.empty() && !waitReady(COUNTED_READ_WAIT_MS))
@@ -140,8 +130,7 @@ std::string DataInputStream::readString(int n)
     return text;
 }
 
-int DataInputStream::readBytes(char* buffer, int n)
-{
+int DataInputStream::readBytes(char *buffer, int n) {
     if (!_socket)
         throw WirloException("reading from closed socket", 4);
     if (_pending.empty() && !waitReady(COUNTED_READ_WAIT_MS))
@@ -170,8 +159,7 @@ int DataInputStream::readBytes(char* buffer, int n)
     return stored;
 }
 
-bool DataInputStream::isReady(int timeoutMs)
-{
+bool DataInputStream::isReady(int timeoutMs) {
     if (!_socket)
         throw WirloException("Network error in readLine().", 4);
     if (!_pending.empty())
@@ -179,8 +167,7 @@ bool DataInputStream::isReady(int timeoutMs)
     return waitReady(timeoutMs);
 }
 
-void DataInputStream::close()
-{
+void DataInputStream::close() {
     if (!_socket)
         return;
     TCPsocket socket = _socket;
@@ -188,8 +175,7 @@ void DataInputStream::close()
     SDLNet_TCP_Close(socket);
 }
 
-void DataInputStream::release()
-{
+void DataInputStream::release() {
     if (_set) {
         if (_socket)
             SDLNet_TCP_DelSocket(_set, _socket);

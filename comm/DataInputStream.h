@@ -21,8 +21,8 @@ public:
 
     explicit DataInputStream(TCPsocket socket);
     ~DataInputStream() override;
-    DataInputStream(const DataInputStream&) = delete;
-    DataInputStream& operator=(const DataInputStream&) = delete;
+    DataInputStream(const DataInputStream &) = delete;
+    DataInputStream &operator=(const DataInputStream &) = delete;
 
     // One line with its terminator (line feed or NUL). With a time-out of 0 an empty text when
     // no whole line is there yet; otherwise waits up to the time-out (ms) for the first byte and
@@ -31,7 +31,7 @@ public:
     // Up to n bytes as text (each chunk up to its first NUL); waits up to 29 s for the first.
     std::string readString(int n);
     // Up to n bytes into the buffer; returns how many were stored.
-    int readBytes(char* buffer, int n);
+    int readBytes(char *buffer, int n);
     bool isReady(int timeoutMs);
     // Drops the socket from the set and closes it.
     void close();
@@ -48,7 +48,7 @@ private:
     // Where the first line ends in the buffer (index of its terminator), or npos.
     std::size_t findTerminator();
     std::string takeLine(std::size_t terminator);
-    [[noreturn]] void failLine(const char* why);
+    [[noreturn]] void failLine(const char *why);
 
     TCPsocket _socket;
     SDLNet_SocketSet _set = nullptr;

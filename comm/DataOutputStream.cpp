@@ -8,8 +8,7 @@
 
 #include <limits>
 
-void DataOutputStream::flush(bool withNul)
-{
+void DataOutputStream::flush(bool withNul) {
     std::string wire = _text;
     if (withNul)
         wire.push_back('\0');

@@ -10,16 +10,16 @@ class DataOutputStream {
 public:
     explicit DataOutputStream(TCPsocket socket) : _socket(socket) {}
     virtual ~DataOutputStream() = default;
-    DataOutputStream(const DataOutputStream&) = delete;
-    DataOutputStream& operator=(const DataOutputStream&) = delete;
+    DataOutputStream(const DataOutputStream &) = delete;
+    DataOutputStream &operator=(const DataOutputStream &) = delete;
 
-    void write(const std::string& text) { _text += text; }
+    void write(const std::string &text) { _text += text; }
     // Sends the collected text (and one NUL when asked) in one send, logs it and empties the
     // collection. A send that does not take every byte, the NUL included, throws code 1 and
     // keeps the text.
     void flush(bool withNul);
 
-    const std::string& text() const { return _text; }
+    const std::string &text() const { return _text; }
 
 private:
     TCPsocket _socket;

@@ -3,23 +3,19 @@
 #include <cstdio>
 #include <ctime>
 
-Date::Date()
-{
+Date::Date() {
     GetWorld();
 }
 
-void Date::GetWorld()
-{
+void Date::GetWorld() {
     Capture(static_cast<int32_t>(std::time(nullptr)), false);
 }
 
-void Date::GetLocal()
-{
+void Date::GetLocal() {
     Capture(static_cast<int32_t>(std::time(nullptr)), true);
 }
 
-void Date::Capture(int32_t seconds, bool local)
-{
+void Date::Capture(int32_t seconds, bool local) {
     _seconds = seconds;
     std::time_t t = seconds;
     std::tm tm{};
@@ -31,16 +27,14 @@ void Date::Capture(int32_t seconds, bool local)
                      tm.tm_year, tm.tm_wday, tm.tm_yday, tm.tm_isdst};
 }
 
-std::string Date::toServerString() const
-{
+std::string Date::toServerString() const {
     char text[64];
     std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", _fields.year, _fields.mon, _fields.mday,
                   _fields.hour, _fields.min, _fields.sec);
     return text;
 }
 
-std::string Date::toString() const
-{
+std::string Date::toString() const {
     char text[64];
     std::snprintf(text, sizeof text, "%04d:%02d:%02d:%02d:%02d:%02d", _fields.year + 1900, _fields.mon + 1,
                   _fields.mday, _fields.hour, _fields.min, _fields.sec);

@@ -1,8 +1,8 @@
 #include "comm/GameMessageParser.h"
 
 #include "comm/OrvoCommGameListener.h"
-#include "comm/OrvoCommSingleSocket.h"
 #include "comm/OrvoCommSimpleGameListener.h"
+#include "comm/OrvoCommSingleSocket.h"
 #include "comm/StringHelpers.h"
 #include "comm/XMLElement.h"
 
@@ -15,15 +15,13 @@ namespace {
 
 using TextMap = std::map<std::string, std::string>;
 
-StringMap ChildMap(const XMLElement& element)
-{
+StringMap ChildMap(const XMLElement& element) {
     StringMap map;
     ChildrenToMap(element, map);
     return map;
 }
 
-std::string FloatText(float value)
-{
+std::string FloatText(float value) {
     std::ostringstream text; // default precision: 6 significant digits
     text << value;
     return text.str();
@@ -37,18 +35,15 @@ GameMessageParser::GameMessageParser(OrvoCommSimpleGameListener* listener) : _si
 
 GameMessageParser::~GameMessageParser() = default;
 
-void GameMessageParser::killWithExtremePrejudice()
-{
+void GameMessageParser::killWithExtremePrejudice() {
     _listener = nullptr;
 }
 
-bool GameMessageParser::IAmGameThread()
-{
+bool GameMessageParser::IAmGameThread() {
     return true;
 }
 
-bool GameMessageParser::parseMessage(const std::string& message)
-{
+bool GameMessageParser::parseMessage(const std::string& message) {
     if (message.empty() || message.find('<') == std::string::npos)
         return true;
     XMLElement root;
@@ -56,16 +51,19 @@ bool GameMessageParser::parseMessage(const std::string& message)
     // c2m and every other root carry nothing for this parser.
     if (root.getName() != "c2g")
         return true;
-    std::vector<XMLElement*> children;
-    root.enumerateChildren(children);
-    for (XMLElement* child : children)
+    // The wrappers go even when a listener throws (a send from a callback can).
+    struct Children {
+        const XMLElement& root;
+        std::vector<XMLElement*> list;
+        ~Children() { root.deleteChildren(list); }
+    } children{root, {}};
+    root.enumerateChildren(children.list);
+    for (XMLElement* child : children.list)
         processElement(*child, child->getName());
-    root.deleteChildren(children);
     return true;
 }
 
-bool GameMessageParser::processElement(XMLElement& element, const std::string& name)
-{
+bool GameMessageParser::processElement(XMLElement& element, const std::string& name) {
     OrvoCommGameListener* const typed = _listener;
     // Calls the simple listener, when it is the one to call.
     auto simple = [this, typed](TextMap message) {
@@ -211,7 +209,8 @@ bool GameMessageParser::processElement(XMLElement& element, const std::string& n
             else
                 typed->receivedGameTimeout(playerNum, time, sum);
         }
-        TextMap out{{"type", "timeout"}, {"player-num", playerNumText}, {"time", timeText}, {"checksum", sumText}};
+        TextMap out{
+            {"type", "timeout"}, {"player-num", playerNumText}, {"time", timeText}, {"checksum", sumText}};
         if (!special.empty())
             out["special"] = special;
         simple(std::move(out));
@@ -281,7 +280,7 @@ bool GameMessageParser::processElement(XMLElement& element, const std::string& n
         if (!isVirtual)
             funds = map.LookupValue("real");
         if (typed != nullptr)
-            typed->receivedGameBalance(static_cast<float>(std::atof(funds.c_str())), isVirtual);
+            typed->receivedGameBalance(ToFloat(funds.c_str(), 0.0f), isVirtual);
         simple({{"type", "balance"}, {"funds", funds}, {"virtual", isVirtual ? "1" : "0"}});
     } else if (name == "error") {
         if (typed != nullptr)

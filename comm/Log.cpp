@@ -9,8 +9,7 @@ namespace {
 // Library-wide switch; on from the start.
 const bool LOG_ENABLED = true;
 
-void Write(const std::ostringstream& line)
-{
+void Write(const std::ostringstream& line) {
     if (!LOG_ENABLED)
         return;
     Debug out;
@@ -19,29 +18,25 @@ void Write(const std::ostringstream& line)
 
 } // namespace
 
-void Log::info(const std::string& text)
-{
+void Log::info(const std::string& text) {
     std::ostringstream line;
     line << "Info: " << text;
     Write(line);
 }
 
-void Log::info(const std::string& text, const std::string& more)
-{
+void Log::info(const std::string& text, const std::string& more) {
     std::ostringstream line;
     line << "Info: " << text << more;
     Write(line);
 }
 
-void Log::info(const std::string& text, int number)
-{
+void Log::info(const std::string& text, int number) {
     std::ostringstream line;
     line << "Info: " << text << number;
     Write(line);
 }
 
-void Log::error(const std::string& text)
-{
+void Log::error(const std::string& text) {
     std::ostringstream line;
     line << "ERROR: " << text;
     Write(line);

@@ -4,12 +4,15 @@
 
 namespace {
 
-inline uint32_t RotateLeft(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+inline uint32_t RotateLeft(uint32_t x, int n) {
+    return (x << n) | (x >> (32 - n));
+}
 
 // Per-round shift amounts and the sine-derived constants of RFC 1321, in step order.
-const int SHIFTS[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 5, 9,  14, 20, 5, 9,
-                        14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-                        4, 11, 16, 23, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+const int SHIFTS[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
+                        5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
+                        4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
+                        6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
 
 const uint32_t SINES[64] = {
     0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
@@ -25,8 +28,7 @@ const uint32_t SINES[64] = {
 
 MD5::MD5() : _state{0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476}, _buffer{} {}
 
-void MD5::transform(const uint8_t block[64])
-{
+void MD5::transform(const uint8_t block[64]) {
     uint32_t x[16];
     for (int i = 0; i < 16; ++i) {
         x[i] = static_cast<uint32_t>(block[i * 4]) | static_cast<uint32_t>(block[i * 4 + 1]) << 8 |
@@ -61,9 +63,8 @@ void MD5::transform(const uint8_t block[64])
     _state[3] += d;
 }
 
-void MD5::update(const void* data, std::size_t length)
-{
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+void MD5::update(const void *data, std::size_t length) {
+    const uint8_t *bytes = static_cast<const uint8_t *>(data);
     std::size_t used = static_cast<std::size_t>(_length % 64);
     _length += length;
     if (used) {
@@ -85,8 +86,7 @@ void MD5::update(const void* data, std::size_t length)
         std::memcpy(_buffer, bytes, length);
 }
 
-void MD5::final(uint8_t digest[16])
-{
+void MD5::final(uint8_t digest[16]) {
     const uint64_t bits = _length * 8;
     static const uint8_t PADDING[64] = {0x80};
     const std::size_t used = static_cast<std::size_t>(_length % 64);
@@ -101,8 +101,7 @@ void MD5::final(uint8_t digest[16])
     }
 }
 
-std::string MD5::hexDigest(const std::string& bytes)
-{
+std::string MD5::hexDigest(const std::string &bytes) {
     static const char HEX[] = "0123456789abcdef";
     MD5 md5;
     md5.update(bytes);

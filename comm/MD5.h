@@ -8,13 +8,13 @@
 class MD5 {
 public:
     MD5();
-    void update(const void* data, std::size_t length);
-    void update(const std::string& bytes) { update(bytes.data(), bytes.size()); }
+    void update(const void *data, std::size_t length);
+    void update(const std::string &bytes) { update(bytes.data(), bytes.size()); }
     // The 16-byte digest; the object is spent afterwards.
     void final(uint8_t digest[16]);
 
     // The digest of the bytes as 32 lower-case hexadecimal digits.
-    static std::string hexDigest(const std::string& bytes);
+    static std::string hexDigest(const std::string &bytes);
 
 private:
     void transform(const uint8_t block[64]);

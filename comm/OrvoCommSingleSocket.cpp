@@ -19,12 +19,11 @@ std::atomic<bool> OrvoCommSingleSocket::_triggerHeartBeat{false};
 
 namespace {
 
-const char* const HANDSHAKE = "<hdr><type>ovk</type><num>2.1</num><lang>c++</lang></hdr>";
+const char *const HANDSHAKE = "<hdr><type>ovk</type><num>2.1</num><lang>c++</lang></hdr>";
 const uint16_t DEFAULT_PORT = 80;
 
 // Only a plain decimal number from 1 to 65535 is a port.
-uint16_t ParsePort(const std::string& text)
-{
+uint16_t ParsePort(const std::string &text) {
     if (text.empty() || text.size() > 5)
         return DEFAULT_PORT;
     unsigned value = 0;
@@ -40,13 +39,12 @@ uint16_t ParsePort(const std::string& text)
 
 } // namespace
 
-OrvoCommSingleSocket::OrvoCommSingleSocket(MatcherOrvoComm* owner) : _queueMutex(SDL_CreateMutex()), _owner(owner)
-{
+OrvoCommSingleSocket::OrvoCommSingleSocket(MatcherOrvoComm *owner)
+    : _queueMutex(SDL_CreateMutex()), _owner(owner) {
     SetName(L"OrvoCommSingleSocket");
 }
 
-OrvoCommSingleSocket::~OrvoCommSingleSocket()
-{
+OrvoCommSingleSocket::~OrvoCommSingleSocket() {
     Log::info("~OrvoCommSingleSocket");
     _closed = true;
     _connected = false;
@@ -59,20 +57,17 @@ OrvoCommSingleSocket::~OrvoCommSingleSocket()
     SDL_DestroyMutex(_queueMutex);
 }
 
-OrvoInputSingleSocket* OrvoCommSingleSocket::reader()
-{
+OrvoInputSingleSocket *OrvoCommSingleSocket::reader() {
     return _owner ? &_owner->_reader : nullptr;
 }
 
-void OrvoCommSingleSocket::init(int type, MessageBuilder* builder, MessageParser* parser)
-{
+void OrvoCommSingleSocket::init(int type, MessageBuilder *builder, MessageParser *parser) {
     setType(type);
     _builder = builder;
     _parser = parser;
 }
 
-void OrvoCommSingleSocket::setType(int type)
-{
+void OrvoCommSingleSocket::setType(int type) {
     _type = type;
     if (type == 0)
         _typeName = "Lobby";
@@ -82,8 +77,7 @@ void OrvoCommSingleSocket::setType(int type)
         _typeName = "Loader";
 }
 
-void OrvoCommSingleSocket::getHostAndPortFromURI(const std::string& url)
-{
+void OrvoCommSingleSocket::getHostAndPortFromURI(const std::string &url) {
     std::string rest = url;
     if (rest.compare(0, 7, "http://") == 0)
         rest.erase(0, 7);
@@ -100,8 +94,7 @@ void OrvoCommSingleSocket::getHostAndPortFromURI(const std::string& url)
     }
 }
 
-void OrvoCommSingleSocket::connectToServer(const std::string& url)
-{
+void OrvoCommSingleSocket::connectToServer(const std::string &url) {
     if (url.empty())
         return;
     getHostAndPortFromURI(url);
@@ -112,15 +105,13 @@ void OrvoCommSingleSocket::connectToServer(const std::string& url)
     Start();
 }
 
-bool OrvoCommSingleSocket::connect(const std::string& reconnectId)
-{
+bool OrvoCommSingleSocket::connect(const std::string &reconnectId) {
     Log::info("ORVOCOMM-CONNECT: ", reconnectId);
     getViaRawSocket();
     return isConnected();
 }
 
-void OrvoCommSingleSocket::getViaRawSocket()
-{
+void OrvoCommSingleSocket::getViaRawSocket() {
     if (_socket) {
         Log::info("getViaRawSocket: already connected so bailing!");
         return;
@@ -139,24 +130,23 @@ void OrvoCommSingleSocket::getViaRawSocket()
         out.write(HANDSHAKE);
         out.flush(true);
 
-        OrvoInputSingleSocket* input = reader();
+        OrvoInputSingleSocket *input = reader();
         if (input) {
             std::unique_ptr<DataInputStream> stream(new DataInputStream(_socket));
             input->Initialize(_owner, stream.release(), this, _parser, _typeName);
             input->Start();
         }
         _connected = true;
-    } catch (const std::exception& e) {
+    } catch (const std::exception &e) {
         Log::info(e.what());
         close();
-    } catch (const WirloException& e) {
+    } catch (const WirloException &e) {
         Log::info(e._message);
         close();
     }
 }
 
-void OrvoCommSingleSocket::close()
-{
+void OrvoCommSingleSocket::close() {
     _connected = false;
     _closed = true;
     if (_socket) {
@@ -165,37 +155,45 @@ void OrvoCommSingleSocket::close()
     }
 }
 
-std::string OrvoCommSingleSocket::getBuildData()
-{
+std::string OrvoCommSingleSocket::getBuildData() {
     return "<build>2004100402</build><java-version>1.0</java-version>";
 }
 
-std::string OrvoCommSingleSocket::getHost() { return _host; }
+std::string OrvoCommSingleSocket::getHost() {
+    return _host;
+}
 
-bool OrvoCommSingleSocket::isConnected() { return _socket != nullptr; }
+bool OrvoCommSingleSocket::isConnected() {
+    return _socket != nullptr;
+}
 
-bool OrvoCommSingleSocket::stillRunning() { return isConnected(); }
+bool OrvoCommSingleSocket::stillRunning() {
+    return isConnected();
+}
 
-bool OrvoCommSingleSocket::isDone()
-{
-    OrvoInputSingleSocket* input = reader();
+bool OrvoCommSingleSocket::isDone() {
+    OrvoInputSingleSocket *input = reader();
     return !IsRunning() && (!input || input->isDone());
 }
 
-void OrvoCommSingleSocket::setThrottle(long value) { _throttle = value; }
+void OrvoCommSingleSocket::setThrottle(long value) {
+    _throttle = value;
+}
 
-int OrvoCommSingleSocket::OnExecute() { return 0; }
+int OrvoCommSingleSocket::OnExecute() {
+    return 0;
+}
 
-void OrvoCommSingleSocket::TriggerHeartBeat() { _triggerHeartBeat = true; }
+void OrvoCommSingleSocket::TriggerHeartBeat() {
+    _triggerHeartBeat = true;
+}
 
-void OrvoCommSingleSocket::heartbeat()
-{
+void OrvoCommSingleSocket::heartbeat() {
     if (_builder)
         send(_builder->getHeartbeatMessage());
 }
 
-void OrvoCommSingleSocket::ParseMessages()
-{
+void OrvoCommSingleSocket::ParseMessages() {
     // Unsigned difference, so the tick counter wrapping round does not stop the heartbeat.
     if (_connected && (fw::Ticks() - _lastHeartbeat > HEARTBEAT_INTERVAL_MS || _triggerHeartBeat)) {
         heartbeat();
@@ -206,23 +204,22 @@ void OrvoCommSingleSocket::ParseMessages()
         _parser->parseAll();
 }
 
-void OrvoCommSingleSocket::send(const std::string& message)
-{
+void OrvoCommSingleSocket::send(const std::string &message) {
     enqueue(message);
     SendQueuedMessages();
 }
 
-void OrvoCommSingleSocket::sendRaw(const std::string& message) { internalSend(message); }
+void OrvoCommSingleSocket::sendRaw(const std::string &message) {
+    internalSend(message);
+}
 
-void OrvoCommSingleSocket::enqueue(const std::string& message)
-{
+void OrvoCommSingleSocket::enqueue(const std::string &message) {
     SDL_mutexP(_queueMutex);
     _outgoing.push_back(message);
     SDL_mutexV(_queueMutex);
 }
 
-void OrvoCommSingleSocket::SendQueuedMessages()
-{
+void OrvoCommSingleSocket::SendQueuedMessages() {
     std::list<std::string> batch;
     SDL_mutexP(_queueMutex);
     batch.swap(_outgoing);
@@ -231,32 +228,29 @@ void OrvoCommSingleSocket::SendQueuedMessages()
         sendMsgs(batch);
 }
 
-int OrvoCommSingleSocket::count(const std::string& text, const std::string& token)
-{
+int OrvoCommSingleSocket::count(const std::string &text, const std::string &token) {
     int found = 0;
     for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + token.size()))
         ++found;
     return found;
 }
 
-void OrvoCommSingleSocket::replaceFrag(std::string& text, const std::string& from, const std::string& to)
-{
+void OrvoCommSingleSocket::replaceFrag(std::string &text, const std::string &from, const std::string &to) {
     // A replacement never forms a new occurrence, so the search goes on behind it.
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
 }
 
-void OrvoCommSingleSocket::sendMsgs(const std::list<std::string>& batch)
-{
+void OrvoCommSingleSocket::sendMsgs(const std::list<std::string> &batch) {
     std::string text;
-    for (const std::string& message : batch)
+    for (const std::string &message : batch)
         text += message;
 
     const int messages = count(text, "<g2c>") + count(text, "<m2c>") + count(text, "<f2c>");
     if (messages > 1) {
-        const char* root = text.find("<g2c>") != std::string::npos   ? "g2c"
+        const char *root = text.find("<g2c>") != std::string::npos   ? "g2c"
                            : text.find("<m2c>") != std::string::npos ? "m2c"
-                                                                      : "f2c";
+                                                                     : "f2c";
         replaceFrag(text, "<g2c>", "<g2cm>");
         replaceFrag(text, "</g2c>", "</g2cm>");
         replaceFrag(text, "<m2c>", "<m2cm>");
@@ -268,8 +262,7 @@ void OrvoCommSingleSocket::sendMsgs(const std::list<std::string>& batch)
     internalSend(text);
 }
 
-void OrvoCommSingleSocket::internalSend(const std::string& text)
-{
+void OrvoCommSingleSocket::internalSend(const std::string &text) {
     if (!_connected || _closed || !_socket)
         return;
     DataOutputStream out(_socket);

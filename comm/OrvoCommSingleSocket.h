@@ -25,24 +25,24 @@ class OrvoInputSingleSocket;
 class OrvoCommSingleSocket : public OrvoComm, public Thread {
 public:
     // owner: the lobby client whose embedded reader this connection starts; not owned.
-    explicit OrvoCommSingleSocket(MatcherOrvoComm* owner);
+    explicit OrvoCommSingleSocket(MatcherOrvoComm *owner);
     ~OrvoCommSingleSocket() override;
 
     void close() override;
     // Empty URL: nothing. Throws code 1 when the host cannot be resolved or reached.
-    void connectToServer(const std::string& url) override;
+    void connectToServer(const std::string &url) override;
     std::string getBuildData() override;
     std::string getHost() override;
-    void init(int type, MessageBuilder* builder, MessageParser* parser) override;
+    void init(int type, MessageBuilder *builder, MessageParser *parser) override;
     bool isConnected() override;
     bool isDone() override;
     // Heartbeat when due, then the queued incoming messages to the parser.
     void ParseMessages() override;
     using OrvoComm::send;
     // Queues the message and writes the queue at once.
-    void send(const std::string& message) override;
+    void send(const std::string &message) override;
     // Writes at once, past the queue.
-    void sendRaw(const std::string& message) override;
+    void sendRaw(const std::string &message) override;
     void setThrottle(long value) override;
     virtual bool stillRunning();
     virtual void heartbeat();
@@ -54,40 +54,40 @@ public:
 
     uint16_t getPort() const { return _port; }
     int getType() const { return _type; }
-    const std::string& getTypeName() const { return _typeName; }
+    const std::string &getTypeName() const { return _typeName; }
 
     // Milliseconds without a heartbeat after which the pump sends one.
     static constexpr uint32_t HEARTBEAT_INTERVAL_MS = 25000;
 
 protected:
     // The reader this connection starts at its handshake: the owner's.
-    virtual OrvoInputSingleSocket* reader();
+    virtual OrvoInputSingleSocket *reader();
     void setType(int type);
-    void getHostAndPortFromURI(const std::string& url);
-    bool connect(const std::string& reconnectId);
+    void getHostAndPortFromURI(const std::string &url);
+    bool connect(const std::string &reconnectId);
     void getViaRawSocket();
-    void enqueue(const std::string& message);
-    void sendMsgs(const std::list<std::string>& batch);
-    static int count(const std::string& text, const std::string& token);
-    static void replaceFrag(std::string& text, const std::string& from, const std::string& to);
-    void internalSend(const std::string& text);
+    void enqueue(const std::string &message);
+    void sendMsgs(const std::list<std::string> &batch);
+    static int count(const std::string &text, const std::string &token);
+    static void replaceFrag(std::string &text, const std::string &from, const std::string &to);
+    void internalSend(const std::string &text);
 
 private:
-    MessageBuilder* _builder = nullptr;
+    MessageBuilder *_builder = nullptr;
     bool _closed = false;
     IPaddress _address{};
     std::string _host;
-    MessageParser* _parser = nullptr;
+    MessageParser *_parser = nullptr;
     std::string _typeName;
     uint16_t _port = 80;
     bool _connected = false;
     TCPsocket _socket = nullptr;
-    SDL_mutex* _queueMutex;
+    SDL_mutex *_queueMutex;
     std::list<std::string> _outgoing;
     long _throttle = 50;
     int _type = 0;
     uint32_t _lastHeartbeat = 0;
-    MatcherOrvoComm* _owner;
+    MatcherOrvoComm *_owner;
 
     static std::atomic<bool> _triggerHeartBeat;
 };

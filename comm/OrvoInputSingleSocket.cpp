@@ -9,17 +9,17 @@
 #include "comm/WirloException.h"
 #include "framework/core/Clock.h"
 
-OrvoInputSingleSocket::OrvoInputSingleSocket() { SetName(L"OrvoInputSingleSocket"); }
+OrvoInputSingleSocket::OrvoInputSingleSocket() {
+    SetName(L"OrvoInputSingleSocket");
+}
 
-OrvoInputSingleSocket::~OrvoInputSingleSocket()
-{
+OrvoInputSingleSocket::~OrvoInputSingleSocket() {
     // The thread must be gone before this object's parts are.
     Stop();
 }
 
-void OrvoInputSingleSocket::Initialize(MatcherOrvoComm* owner, DataInputStream* input, OrvoComm* connection,
-                                       MessageParser* parser, const std::string& /*typeName*/)
-{
+void OrvoInputSingleSocket::Initialize(MatcherOrvoComm *owner, DataInputStream *input, OrvoComm *connection,
+                                       MessageParser *parser, const std::string & /*typeName*/) {
     _owner = owner;
     _input.reset(input);
     _connection = connection;
@@ -27,8 +27,7 @@ void OrvoInputSingleSocket::Initialize(MatcherOrvoComm* owner, DataInputStream* 
     SetName(L"OrvoInputSingleSocket");
 }
 
-void OrvoInputSingleSocket::Receive()
-{
+void OrvoInputSingleSocket::Receive() {
     if (!_input)
         return;
     // A connection closed by its owner has closed the socket this stream still names.
@@ -38,7 +37,7 @@ void OrvoInputSingleSocket::Receive()
     std::string line;
     try {
         line = _input->readLine(0);
-    } catch (const WirloException&) {
+    } catch (const WirloException &) {
         // The stream let go of the socket without closing it; the connection closes it, once.
         if (_connection && !_input->holdsSocket())
             _connection->close();
@@ -58,12 +57,15 @@ void OrvoInputSingleSocket::Receive()
     Log::info("IN: ", logged);
 }
 
-bool OrvoInputSingleSocket::isDone() { return !IsRunning(); }
+bool OrvoInputSingleSocket::isDone() {
+    return !IsRunning();
+}
 
-void OrvoInputSingleSocket::sleepMillis(long milliseconds)
-{
+void OrvoInputSingleSocket::sleepMillis(long milliseconds) {
     if (milliseconds > 0)
         fw::Delay(static_cast<uint32_t>(milliseconds));
 }
 
-int OrvoInputSingleSocket::OnExecute() { return 0; }
+int OrvoInputSingleSocket::OnExecute() {
+    return 0;
+}

@@ -17,12 +17,12 @@ class OrvoInputSingleSocket : public Thread {
 public:
     OrvoInputSingleSocket();
     ~OrvoInputSingleSocket() override;
-    OrvoInputSingleSocket(const OrvoInputSingleSocket&) = delete;
-    OrvoInputSingleSocket& operator=(const OrvoInputSingleSocket&) = delete;
+    OrvoInputSingleSocket(const OrvoInputSingleSocket &) = delete;
+    OrvoInputSingleSocket &operator=(const OrvoInputSingleSocket &) = delete;
 
     // Takes ownership of the stream; owner, connection and parser are not owned.
-    void Initialize(MatcherOrvoComm* owner, DataInputStream* input, OrvoComm* connection, MessageParser* parser,
-                    const std::string& typeName);
+    void Initialize(MatcherOrvoComm *owner, DataInputStream *input, OrvoComm *connection,
+                    MessageParser *parser, const std::string &typeName);
     // Never waits for a line: nothing pending returns at once. A read failure throws code 4
     // after closing the connection.
     void Receive();
@@ -34,8 +34,8 @@ public:
 
 private:
     std::unique_ptr<DataInputStream> _input;
-    MessageParser* _parser = nullptr;
-    OrvoComm* _connection = nullptr;
-    MatcherOrvoComm* _owner = nullptr;
+    MessageParser *_parser = nullptr;
+    OrvoComm *_connection = nullptr;
+    MatcherOrvoComm *_owner = nullptr;
     bool _showGamemoveLogs = false;
 };

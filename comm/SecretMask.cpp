@@ -1,7 +1,6 @@
 #include "comm/SecretMask.h"
 
-std::string MaskElementContents(const std::string& text, const std::string& name)
-{
+std::string MaskElementContents(const std::string &text, const std::string &name) {
     const std::string open = "<" + name + ">";
     const std::string close = "</" + name + ">";
     std::size_t start = text.find(open);

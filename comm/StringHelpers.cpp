@@ -3,6 +3,8 @@
 #include "comm/XMLElement.h"
 
 #include <cctype>
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -11,8 +13,7 @@ const char* const BLANKS = " \t\n\r";
 
 // True when atoi would read a number: optional blanks (as the runtime skips them), an
 // optional sign, then a digit.
-bool HoldsInt(const char* text)
-{
+bool HoldsInt(const char* text) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     while (std::isspace(*p))
         ++p;
@@ -21,8 +22,7 @@ bool HoldsInt(const char* text)
     return std::isdigit(*p) != 0;
 }
 
-bool HoldsFloat(const char* text)
-{
+bool HoldsFloat(const char* text) {
     // Also the runtime's spelled-out forms (inf, nan) and hex forms, which atof reads.
     char* end = nullptr;
     std::strtod(text, &end);
@@ -31,13 +31,11 @@ bool HoldsFloat(const char* text)
 
 } // namespace
 
-std::string StringMap::LookupValue(const std::string& key)
-{
+std::string StringMap::LookupValue(const std::string& key) {
     return Trim((*this)[key]);
 }
 
-std::string Trim(const std::string& text)
-{
+std::string Trim(const std::string& text) {
     const std::size_t first = text.find_first_not_of(BLANKS);
     if (first == std::string::npos)
         return std::string();
@@ -45,22 +43,25 @@ std::string Trim(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-int ToInt(const char* text, int fallback)
-{
+int ToInt(const char* text, int fallback) {
     if (text == nullptr || !HoldsInt(text))
         return fallback;
     return std::atoi(text);
 }
 
-float ToFloat(const char* text, float fallback)
-{
+float ToFloat(const char* text, float fallback) {
     if (text == nullptr || !HoldsFloat(text))
         return fallback;
-    return static_cast<float>(std::atof(text));
+    const double value = std::atof(text);
+    // Out of float's range the narrowing itself is undefined; give the infinity it would round to.
+    if (value > FLT_MAX)
+        return HUGE_VALF;
+    if (value < -FLT_MAX)
+        return -HUGE_VALF;
+    return static_cast<float>(value);
 }
 
-void ChildrenToMap(const XMLElement& element, StringMap& map)
-{
+void ChildrenToMap(const XMLElement& element, StringMap& map) {
     std::vector<XMLElement*> children;
     element.enumerateChildren(children);
     for (const XMLElement* child : children)
@@ -69,8 +70,7 @@ void ChildrenToMap(const XMLElement& element, StringMap& map)
 }
 
 int Split(const std::string& text, const std::string& delimiter, std::vector<std::string>& pieces,
-          bool keepDelimiters)
-{
+          bool keepDelimiters) {
     int appended = 0;
     auto append = [&](const std::string& piece) {
         if (!piece.empty()) {
@@ -109,8 +109,7 @@ int Split(const std::string& text, const std::string& delimiter, std::vector<std
     return appended;
 }
 
-std::string Join(const std::vector<std::string>& texts)
-{
+std::string Join(const std::vector<std::string>& texts) {
     std::string joined;
     for (const std::string& text : texts) {
         joined += text;

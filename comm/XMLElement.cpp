@@ -15,8 +15,7 @@ namespace {
 const int MAX_DEPTH = 256;
 const int MAX_ATTRIBUTES = 64;
 
-bool IsNameStart(unsigned char c)
-{
+bool IsNameStart(unsigned char c) {
     // As the parser sees it: every byte above 126 may start a name.
     return c >= 127 || std::isalpha(c) || c == '_';
 }
@@ -24,8 +23,7 @@ bool IsNameStart(unsigned char c)
 // Walks the markup the way the parser will meet it (up to the first NUL, as the parser reads
 // it), skipping comments, CDATA, declarations and quoted attribute values. It may count more
 // than the parser would, never less.
-bool TooComplex(const char* text)
-{
+bool TooComplex(const char* text) {
     int depth = 0;
     const char* p = text;
     auto skipPast = [&p](const char* end) {
@@ -70,20 +68,17 @@ bool TooComplex(const char* text)
 
 } // namespace
 
-XMLElement::XMLElement()
-{
+XMLElement::XMLElement() {
     SetName(L"XMLElement");
 }
 
-XMLElement::XMLElement(TiXmlElement* element) : _element(element)
-{
+XMLElement::XMLElement(TiXmlElement* element) : _element(element) {
     SetName(L"XMLElement");
 }
 
 XMLElement::~XMLElement() = default;
 
-void XMLElement::parseString(const std::string& text)
-{
+void XMLElement::parseString(const std::string& text) {
     _document.Clear();
     _document.ClearError();
     _element = nullptr;
@@ -100,15 +95,13 @@ void XMLElement::parseString(const std::string& text)
     }
 }
 
-std::string XMLElement::getName() const
-{
+std::string XMLElement::getName() const {
     if (_element == nullptr)
         return std::string();
     return Trim(_element->ValueStr());
 }
 
-std::string XMLElement::getContents() const
-{
+std::string XMLElement::getContents() const {
     if (_element == nullptr)
         return std::string();
     const TiXmlNode* first = _element->FirstChild();
@@ -117,8 +110,7 @@ std::string XMLElement::getContents() const
     return Trim(first->ValueStr());
 }
 
-void XMLElement::enumerateChildren(std::vector<XMLElement*>& children) const
-{
+void XMLElement::enumerateChildren(std::vector<XMLElement*>& children) const {
     if (_element == nullptr)
         return;
     for (TiXmlElement* child = _element->FirstChildElement(); child != nullptr;
@@ -126,8 +118,7 @@ void XMLElement::enumerateChildren(std::vector<XMLElement*>& children) const
         children.push_back(new XMLElement(child));
 }
 
-void XMLElement::deleteChildren(std::vector<XMLElement*>& children) const
-{
+void XMLElement::deleteChildren(std::vector<XMLElement*>& children) const {
     while (!children.empty()) {
         delete children.back();
         children.pop_back();

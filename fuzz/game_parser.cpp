@@ -21,8 +21,7 @@ public:
     void Add(const std::string& text) { total += text.size(); }
 
     void receivedGameBeginResult(bool result, std::string message) override { Add(message), total += result; }
-    void receivedGamePlayers(std::map<int, std::string> players) override
-    {
+    void receivedGamePlayers(std::map<int, std::string> players) override {
         for (const auto& p : players)
             Add(p.second), total += static_cast<std::size_t>(p.first);
     }
@@ -31,28 +30,24 @@ public:
     void receivedGameNotStarted(std::string reason) override { Add(reason); }
     void receivedGameChat(std::string player, std::string text) override { Add(player), Add(text); }
     void receivedGameMove(std::string player, std::string move) override { Add(player), Add(move); }
-    void receivedGameMove(std::string player, std::string move, int sum) override
-    {
+    void receivedGameMove(std::string player, std::string move, int sum) override {
         if (sum == -1)
             std::abort(); // -1 means no sum
         Add(player), Add(move);
     }
-    void receivedGameMove(std::string player, std::string move, std::string special) override
-    {
+    void receivedGameMove(std::string player, std::string move, std::string special) override {
         if (special.empty())
             std::abort();
         Add(player), Add(move);
     }
-    void receivedGameMove(std::string player, std::string move, int sum, std::string special) override
-    {
+    void receivedGameMove(std::string player, std::string move, int sum, std::string special) override {
         if (sum == -1 || special.empty())
             std::abort();
         Add(player), Add(move);
     }
     void receivedGameIllegalMove() override { ++total; }
     void receivedGameOver(std::string text) override { Add(text); }
-    void receivedGameOver(int winner, float, float, std::string text, int) override
-    {
+    void receivedGameOver(int winner, float, float, std::string text, int) override {
         if (winner == -1)
             std::abort();
         Add(text);
@@ -63,16 +58,14 @@ public:
     void receivedGamePlayerDisconnected(std::string player, int) override { Add(player); }
     void receivedGameError() override { ++total; }
     void receivedGameTimeout(int, int, int) override { ++total; }
-    void receivedGameTimeout(int, int, int, std::string special) override
-    {
+    void receivedGameTimeout(int, int, int, std::string special) override {
         if (special.empty())
             std::abort();
     }
     void receivedGameProgress(std::string player, int) override { Add(player); }
     void receivedGameBalance(float, bool) override { ++total; }
     void receivedGamePlayerReady(std::string player, int) override { Add(player); }
-    void receivedGameSystemMessage(std::string message) override
-    {
+    void receivedGameSystemMessage(std::string message) override {
         if (message.empty())
             std::abort();
     }
@@ -81,8 +74,7 @@ public:
 
 class MapListener : public OrvoCommSimpleGameListener {
 public:
-    void receivedGameMessage(std::map<std::string, std::string> message) override
-    {
+    void receivedGameMessage(std::map<std::string, std::string> message) override {
         if (message["type"].empty())
             std::abort();
     }
@@ -90,15 +82,13 @@ public:
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Debug::SetLogFile("");
     return 0;
 }
 
 // One or more lines, split on line feeds and NULs as the stream splits them.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CountingListener typed;
     MapListener simple;
     GameMessageParser typedParser(&typed);

@@ -13,8 +13,7 @@
 
 namespace {
 
-void Walk(const XMLElement& element, int depth)
-{
+void Walk(const XMLElement& element, int depth) {
     if (depth > 300) // the parser refuses deeper nesting than this
         std::abort();
     const std::string name = element.getName();
@@ -36,15 +35,13 @@ void Walk(const XMLElement& element, int depth)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Every malformed input logs; keep it out of the user's state directory.
     Debug::SetLogFile("");
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     XMLElement root;
     root.parseString(std::string(reinterpret_cast<const char*>(data), size));
     Walk(root, 0);

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -22,8 +22,7 @@ public:
 };
 
 // yyyy:mm:dd:hh:mm:ss
-bool IsReadableForm(const std::string& text)
-{
+bool IsReadableForm(const std::string& text) {
     if (text.size() != 19)
         return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -36,8 +35,7 @@ bool IsReadableForm(const std::string& text)
 
 } // namespace
 
-TEST(Date, BothFormsOfAMoment)
-{
+TEST(Date, BothFormsOfAMoment) {
     struct Case {
         int32_t seconds;
         const char* readable;
@@ -55,8 +53,7 @@ TEST(Date, BothFormsOfAMoment)
     }
 }
 
-TEST(Date, FieldsFollowTheRuntimesOrder)
-{
+TEST(Date, FieldsFollowTheRuntimesOrder) {
     const FixedDate date(1096899907, false); // a Monday, day 277 of a leap year
     const Date::Fields& f = date.GetFields();
     EXPECT_EQ(date.Seconds(), 1096899907);
@@ -64,8 +61,7 @@ TEST(Date, FieldsFollowTheRuntimesOrder)
               (std::vector<int>{7, 25, 14, 4, 9, 104, 1, 277, 0}));
 }
 
-TEST(Date, LocalReadingUsesTheTimeZone)
-{
+TEST(Date, LocalReadingUsesTheTimeZone) {
     const char* old = std::getenv("TZ");
     const std::string saved = old ? old : "";
     setenv("TZ", "UTC-2", 1); // two hours east of UTC
@@ -79,8 +75,7 @@ TEST(Date, LocalReadingUsesTheTimeZone)
     tzset();
 }
 
-TEST(Date, CapturesNow)
-{
+TEST(Date, CapturesNow) {
     const std::time_t before = std::time(nullptr);
     Date date;
     const std::time_t after = std::time(nullptr);
@@ -99,8 +94,7 @@ TEST(Date, CapturesNow)
     EXPECT_TRUE(IsReadableForm(date.toString())) << date.toString();
 }
 
-TEST(Log, PrefixesAndJoinsWithNothingBetween)
-{
+TEST(Log, PrefixesAndJoinsWithNothingBetween) {
     fw::test::LogCapture capture;
     Log::info("hello");
     Log::info("a", "b");
@@ -112,8 +106,7 @@ TEST(Log, PrefixesAndJoinsWithNothingBetween)
     EXPECT_EQ(capture.Lines(0).size(), 5u); // no level of its own: ordinary lines
 }
 
-TEST(Log, EveryByteReachesTheLog)
-{
+TEST(Log, EveryByteReachesTheLog) {
     fw::test::LogCapture capture;
     std::string bytes;
     for (int b = 1; b < 256; ++b)

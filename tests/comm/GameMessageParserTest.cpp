@@ -12,9 +12,7 @@
 
 namespace {
 
-template <typename... T>
-std::string Call(const char* name, const T&... args)
-{
+template <typename... T> std::string Call(const char* name, const T&... args) {
     std::ostringstream out;
     out << name << '(';
     const char* separator = "";
@@ -28,12 +26,10 @@ class TypedRecorder : public OrvoCommGameListener {
 public:
     std::vector<std::string> calls;
 
-    void receivedGameBeginResult(bool result, std::string message) override
-    {
+    void receivedGameBeginResult(bool result, std::string message) override {
         calls.push_back(Call("BeginResult", result, message));
     }
-    void receivedGamePlayers(std::map<int, std::string> players) override
-    {
+    void receivedGamePlayers(std::map<int, std::string> players) override {
         std::ostringstream out;
         for (const auto& p : players)
             out << p.first << ':' << p.second << ' ';
@@ -42,65 +38,51 @@ public:
     void receivedGameStarted() override { calls.push_back("Started()"); }
     void receivedGameDisconnect() override { calls.push_back("Disconnect()"); }
     void receivedGameNotStarted(std::string reason) override { calls.push_back(Call("NotStarted", reason)); }
-    void receivedGameChat(std::string player, std::string text) override
-    {
+    void receivedGameChat(std::string player, std::string text) override {
         calls.push_back(Call("Chat", player, text));
     }
-    void receivedGameMove(std::string player, std::string move) override
-    {
+    void receivedGameMove(std::string player, std::string move) override {
         calls.push_back(Call("Move", player, move));
     }
-    void receivedGameMove(std::string player, std::string move, int sum) override
-    {
+    void receivedGameMove(std::string player, std::string move, int sum) override {
         calls.push_back(Call("MoveSum", player, move, sum));
     }
-    void receivedGameMove(std::string player, std::string move, std::string special) override
-    {
+    void receivedGameMove(std::string player, std::string move, std::string special) override {
         calls.push_back(Call("MoveSp", player, move, special));
     }
-    void receivedGameMove(std::string player, std::string move, int sum, std::string special) override
-    {
+    void receivedGameMove(std::string player, std::string move, int sum, std::string special) override {
         calls.push_back(Call("MoveSumSp", player, move, sum, special));
     }
     void receivedGameIllegalMove() override { calls.push_back("IllegalMove()"); }
     void receivedGameOver(std::string text) override { calls.push_back(Call("Over", text)); }
-    void receivedGameOver(int winner, float winnings, float pot, std::string text, int newRating) override
-    {
+    void receivedGameOver(int winner, float winnings, float pot, std::string text, int newRating) override {
         calls.push_back(Call("OverWin", winner, winnings, pot, text, newRating));
     }
     void receivedGameFullState(std::string state) override { calls.push_back(Call("FullState", state)); }
-    void receivedGamePlayerEntered(std::string player, int slot) override
-    {
+    void receivedGamePlayerEntered(std::string player, int slot) override {
         calls.push_back(Call("Entered", player, slot));
     }
     void receivedGamePlayerLeft(std::string player) override { calls.push_back(Call("Left", player)); }
-    void receivedGamePlayerDisconnected(std::string player, int timeout) override
-    {
+    void receivedGamePlayerDisconnected(std::string player, int timeout) override {
         calls.push_back(Call("Disconnected", player, timeout));
     }
     void receivedGameError() override { calls.push_back("Error()"); }
-    void receivedGameTimeout(int playerNum, int time, int sum) override
-    {
+    void receivedGameTimeout(int playerNum, int time, int sum) override {
         calls.push_back(Call("Timeout", playerNum, time, sum));
     }
-    void receivedGameTimeout(int playerNum, int time, int sum, std::string special) override
-    {
+    void receivedGameTimeout(int playerNum, int time, int sum, std::string special) override {
         calls.push_back(Call("TimeoutSp", playerNum, time, sum, special));
     }
-    void receivedGameProgress(std::string player, int percent) override
-    {
+    void receivedGameProgress(std::string player, int percent) override {
         calls.push_back(Call("Progress", player, percent));
     }
-    void receivedGameBalance(float funds, bool isVirtual) override
-    {
+    void receivedGameBalance(float funds, bool isVirtual) override {
         calls.push_back(Call("Balance", funds, isVirtual));
     }
-    void receivedGamePlayerReady(std::string player, int slot) override
-    {
+    void receivedGamePlayerReady(std::string player, int slot) override {
         calls.push_back(Call("Ready", player, slot));
     }
-    void receivedGameSystemMessage(std::string message) override
-    {
+    void receivedGameSystemMessage(std::string message) override {
         calls.push_back(Call("SystemMessage", message));
     }
     void receivedGameShutdown() override { calls.push_back("Shutdown()"); }
@@ -110,8 +92,7 @@ public:
 class SimpleRecorder : public OrvoCommSimpleGameListener {
 public:
     std::vector<std::string> calls;
-    void receivedGameMessage(std::map<std::string, std::string> message) override
-    {
+    void receivedGameMessage(std::map<std::string, std::string> message) override {
         std::string text;
         for (const auto& entry : message)
             text += entry.first + "=" + entry.second + ";";
@@ -127,8 +108,7 @@ struct Row {
     Calls simple;
 };
 
-std::string G(const std::string& body)
-{
+std::string G(const std::string& body) {
     return "<c2g>" + body + "</c2g>";
 }
 
@@ -165,7 +145,9 @@ const Row ROWS[] = {
     {G("<ready><player>p</player><slot>2</slot></ready><ready/>"),
      {"Ready(p,2)", "Ready(,-1)"},
      {"player=p;slot=2;type=player-ready;", "player=;slot=-1;type=player-ready;"}},
-    {G("<progress><player>p</player></progress>"), {"Progress(p,0)"}, {"percentage=0;player=p;type=progress;"}},
+    {G("<progress><player>p</player></progress>"),
+     {"Progress(p,0)"},
+     {"percentage=0;player=p;type=progress;"}},
     {G("<system-msg> hello </system-msg><system-msg/>"),
      {"SystemMessage(hello)"},
      {"message=hello;type=systemmessage;"}},
@@ -197,7 +179,8 @@ const Row ROWS[] = {
     {G("<timeout/>"), {"Timeout(-1,0,-1)"}, {"checksum=;player-num=;time=;type=timeout;"}},
     {G("<over><text>bye</text></over>"), {"Over(bye)"}, {"newrating=;text=bye;type=over;"}},
     {G("<over><winner>x</winner><rat>1400</rat></over>"), {"Over()"}, {"newrating=1400;type=over;"}},
-    {G("<over><winner>2</winner><winnings>10.5</winnings><pot>20</pot><rat>1612</rat><text>won</text></over>"),
+    {G("<over><winner>2</winner><winnings>10.5</winnings><pot>20</pot><rat>1612</rat><text>won</text></"
+       "over>"),
      {"OverWin(2,10.5,20,won,1612)"},
      {"newrating=1612;pot=20;text=won;type=over;winner=2;winnings=10.5;"}},
     {G("<over><winner>0</winner></over>"),
@@ -230,8 +213,7 @@ const Row ROWS[] = {
 
 } // namespace
 
-TEST(GameMessageParser, TableAgainstBothListenerKinds)
-{
+TEST(GameMessageParser, TableAgainstBothListenerKinds) {
     for (const Row& row : ROWS) {
         TypedRecorder typed;
         SimpleRecorder simple;
@@ -244,8 +226,7 @@ TEST(GameMessageParser, TableAgainstBothListenerKinds)
     }
 }
 
-TEST(GameMessageParser, QueuedLinesGoThroughTheBaseQueue)
-{
+TEST(GameMessageParser, QueuedLinesGoThroughTheBaseQueue) {
     TypedRecorder typed;
     GameMessageParser parser(&typed);
     MessageParser& base = parser;
@@ -256,8 +237,7 @@ TEST(GameMessageParser, QueuedLinesGoThroughTheBaseQueue)
     EXPECT_EQ(typed.calls, (Calls{"Error()", "Left(x)"}));
 }
 
-TEST(GameMessageParser, ProcessElementKnowsTheListedNamesOnly)
-{
+TEST(GameMessageParser, ProcessElementKnowsTheListedNamesOnly) {
     TypedRecorder typed;
     GameMessageParser parser(&typed);
     XMLElement element;
@@ -268,8 +248,7 @@ TEST(GameMessageParser, ProcessElementKnowsTheListedNamesOnly)
         EXPECT_FALSE(parser.processElement(element, name)) << name;
 }
 
-TEST(GameMessageParser, KillDetachesOnlyTheTypedListener)
-{
+TEST(GameMessageParser, KillDetachesOnlyTheTypedListener) {
     TypedRecorder typed;
     SimpleRecorder simple;
     GameMessageParser typedParser(&typed);

@@ -2,6 +2,7 @@
 // queue and its batches, the heartbeat on the fake clock, the reader, and connect and read
 // failures with the socket closed exactly once.
 
+#include "LobbyTestPeer.h"
 #include "comm/MessageBuilder.h"
 #include "comm/MessageParser.h"
 #include "comm/OrvoCommSingleSocket.h"
@@ -9,7 +10,6 @@
 #include "comm/WirloException.h"
 #include "framework/testing/FakeClockScope.h"
 #include "framework/testing/LogCapture.h"
-#include "LobbyTestPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,9 @@ namespace {
 const std::string HEADER = "<hdr><type>ovk</type><num>2.1</num><lang>c++</lang></hdr>";
 const std::string HEARTBEAT = "<m2c><heartbeat/></m2c>";
 
-std::string Frame(const std::string& text) { return text + '\0'; }
+std::string Frame(const std::string &text) {
+    return text + '\0';
+}
 
 class HeartbeatBuilder : public MessageBuilder {
 public:
@@ -35,8 +37,7 @@ public:
 class RecordingParser : public MessageParser {
 public:
     std::vector<std::string> parsed;
-    bool parseMessage(const std::string& message) override
-    {
+    bool parseMessage(const std::string &message) override {
         parsed.push_back(message);
         return true;
     }
@@ -45,24 +46,22 @@ public:
 // Opens the connection's steps to the test and lets it start a reader of the test's own.
 class TestConnection : public OrvoCommSingleSocket {
 public:
-    explicit TestConnection(OrvoInputSingleSocket* input = nullptr) : OrvoCommSingleSocket(nullptr), _input(input)
-    {
-    }
+    explicit TestConnection(OrvoInputSingleSocket *input = nullptr)
+        : OrvoCommSingleSocket(nullptr), _input(input) {}
     using OrvoCommSingleSocket::enqueue;
     using OrvoCommSingleSocket::getHostAndPortFromURI;
 
 protected:
-    OrvoInputSingleSocket* reader() override { return _input; }
+    OrvoInputSingleSocket *reader() override { return _input; }
 
 private:
-    OrvoInputSingleSocket* _input;
+    OrvoInputSingleSocket *_input;
 };
 
-WirloException Thrown(const std::function<void()>& action)
-{
+WirloException Thrown(const std::function<void()> &action) {
     try {
         action();
-    } catch (const WirloException& e) {
+    } catch (const WirloException &e) {
         return e;
     }
     return WirloException("", 0);
@@ -73,16 +72,14 @@ protected:
     void SetUp() override { lobbytest::StartNetwork(); }
 
     // Connects the connection to the peer and takes the handshake off the wire.
-    void connect(TestConnection& connection)
-    {
+    void connect(TestConnection &connection) {
         connection.init(0, &_builder, &_parser);
         connection.connectToServer(_peer.url());
         ASSERT_TRUE(_peer.accept());
         ASSERT_EQ(Frame(HEADER), _peer.frame());
     }
     // Proves that nothing was written before the marker.
-    void expectNothingSent(TestConnection& connection)
-    {
+    void expectNothingSent(TestConnection &connection) {
         connection.sendRaw("<mark/>");
         EXPECT_EQ(Frame("<mark/>"), _peer.frame());
     }
@@ -95,8 +92,7 @@ protected:
 
 } // namespace
 
-TEST_F(LobbyConnection, FirstBytesAreTheHeaderAndOneNul)
-{
+TEST_F(LobbyConnection, FirstBytesAreTheHeaderAndOneNul) {
     fw::test::LogCapture log;
     TestConnection connection;
     connection.init(0, &_builder, &_parser);
@@ -115,11 +111,10 @@ TEST_F(LobbyConnection, FirstBytesAreTheHeaderAndOneNul)
     EXPECT_TRUE(lobbytest::PumpUntil([] {}, [&] { return connection.isDone(); }));
 }
 
-TEST_F(LobbyConnection, AddressFormsGiveHostAndPort)
-{
+TEST_F(LobbyConnection, AddressFormsGiveHostAndPort) {
     struct Case {
-        const char* url;
-        const char* host;
+        const char *url;
+        const char *host;
         uint16_t port;
     };
     const Case cases[] = {
@@ -135,7 +130,7 @@ TEST_F(LobbyConnection, AddressFormsGiveHostAndPort)
         {"lobby.example:", "lobby.example", 80},
         {"lobby.example:65535", "lobby.example", 65535},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         TestConnection connection;
         connection.getHostAndPortFromURI(c.url);
         EXPECT_EQ(c.host, connection.getHost()) << c.url;
@@ -143,8 +138,7 @@ TEST_F(LobbyConnection, AddressFormsGiveHostAndPort)
     }
 }
 
-TEST_F(LobbyConnection, EmptyUrlMakesNoConnectionAndNoError)
-{
+TEST_F(LobbyConnection, EmptyUrlMakesNoConnectionAndNoError) {
     TestConnection connection;
     connection.init(0, &_builder, &_parser);
     connection.connectToServer("");
@@ -156,8 +150,7 @@ TEST_F(LobbyConnection, EmptyUrlMakesNoConnectionAndNoError)
     EXPECT_FALSE(_peer.accept(0));
 }
 
-TEST_F(LobbyConnection, SingleMessageGoesOutUnchangedWithOneNul)
-{
+TEST_F(LobbyConnection, SingleMessageGoesOutUnchangedWithOneNul) {
     TestConnection connection;
     connect(connection);
     connection.send("<m2c><logout/></m2c>");
@@ -167,8 +160,7 @@ TEST_F(LobbyConnection, SingleMessageGoesOutUnchangedWithOneNul)
     expectNothingSent(connection);
 }
 
-TEST_F(LobbyConnection, BatchOfSeveralMessagesIsWrapped)
-{
+TEST_F(LobbyConnection, BatchOfSeveralMessagesIsWrapped) {
     struct Case {
         std::vector<std::string> queued;
         std::string wire;
@@ -183,8 +175,8 @@ TEST_F(LobbyConnection, BatchOfSeveralMessagesIsWrapped)
     };
     TestConnection connection;
     connect(connection);
-    for (const Case& c : cases) {
-        for (const std::string& message : c.queued)
+    for (const Case &c : cases) {
+        for (const std::string &message : c.queued)
             connection.enqueue(message);
         connection.SendQueuedMessages();
         EXPECT_EQ(Frame(c.wire), _peer.frame()) << c.wire;
@@ -193,8 +185,7 @@ TEST_F(LobbyConnection, BatchOfSeveralMessagesIsWrapped)
     expectNothingSent(connection);
 }
 
-TEST_F(LobbyConnection, HeartbeatAfterTheIntervalOnlyAndAtOnceAfterAWarning)
-{
+TEST_F(LobbyConnection, HeartbeatAfterTheIntervalOnlyAndAtOnceAfterAWarning) {
     TestConnection connection;
     connect(connection);
     _clock.Advance(25000);
@@ -216,8 +207,7 @@ TEST_F(LobbyConnection, HeartbeatAfterTheIntervalOnlyAndAtOnceAfterAWarning)
     expectNothingSent(connection);
 }
 
-TEST_F(LobbyConnection, HeartbeatIntervalSurvivesTheTickCounterWrapping)
-{
+TEST_F(LobbyConnection, HeartbeatIntervalSurvivesTheTickCounterWrapping) {
     _clock.Clock().Set(0xFFFFFFFFu - 10000);
     TestConnection connection;
     connect(connection);
@@ -229,8 +219,7 @@ TEST_F(LobbyConnection, HeartbeatIntervalSurvivesTheTickCounterWrapping)
     EXPECT_EQ(Frame(HEARTBEAT), _peer.frame());
 }
 
-TEST_F(LobbyConnection, AfterCloseSendsAreDroppedQuietly)
-{
+TEST_F(LobbyConnection, AfterCloseSendsAreDroppedQuietly) {
     TestConnection connection;
     connect(connection);
     connection.close();
@@ -243,8 +232,7 @@ TEST_F(LobbyConnection, AfterCloseSendsAreDroppedQuietly)
     connection.close(); // a second close leaves the gone socket alone
 }
 
-TEST_F(LobbyConnection, RefusedConnectionThrowsCouldNotConnect)
-{
+TEST_F(LobbyConnection, RefusedConnectionThrowsCouldNotConnect) {
     fw::test::LogCapture log;
     const std::string url = _peer.url();
     _peer.closeListener(); // nothing listens there now
@@ -257,8 +245,7 @@ TEST_F(LobbyConnection, RefusedConnectionThrowsCouldNotConnect)
     EXPECT_FALSE(connection.isConnected());
 }
 
-TEST_F(LobbyConnection, UnresolvableHostThrowsUnknownHost)
-{
+TEST_F(LobbyConnection, UnresolvableHostThrowsUnknownHost) {
     TestConnection connection;
     connection.init(0, &_builder, &_parser);
     const WirloException e = Thrown([&] { connection.connectToServer("no-such-host.invalid:11999"); });
@@ -267,8 +254,7 @@ TEST_F(LobbyConnection, UnresolvableHostThrowsUnknownHost)
     EXPECT_FALSE(connection.isConnected());
 }
 
-TEST_F(LobbyConnection, ReaderQueuesOneTrimmedLinePerCall)
-{
+TEST_F(LobbyConnection, ReaderQueuesOneTrimmedLinePerCall) {
     fw::test::LogCapture log;
     OrvoInputSingleSocket reader;
     TestConnection connection(&reader);
@@ -298,8 +284,7 @@ TEST_F(LobbyConnection, ReaderQueuesOneTrimmedLinePerCall)
     EXPECT_FALSE(log.Contains(L"S-123"));
 }
 
-TEST_F(LobbyConnection, ReadFailureClosesTheConnectionOnce)
-{
+TEST_F(LobbyConnection, ReadFailureClosesTheConnectionOnce) {
     OrvoInputSingleSocket reader;
     auto connection = std::make_unique<TestConnection>(&reader);
     connect(*connection);
@@ -311,8 +296,8 @@ TEST_F(LobbyConnection, ReadFailureClosesTheConnectionOnce)
                          [&] { return failure._code != 0; });
     EXPECT_EQ(4, failure._code);
     EXPECT_STREQ("Network error in readLine().", failure._message);
-    EXPECT_FALSE(connection->isConnected()); // counts itself closed
-    EXPECT_TRUE(_parser.parsed.empty());     // the broken line is lost
+    EXPECT_FALSE(connection->isConnected());  // counts itself closed
+    EXPECT_TRUE(_parser.parsed.empty());      // the broken line is lost
     connection->send("<m2c><logout/></m2c>"); // dropped, no write to the gone socket
     const WirloException later = Thrown([&] { reader.Receive(); });
     EXPECT_EQ(4, later._code);

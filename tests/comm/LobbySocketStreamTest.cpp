@@ -2,11 +2,11 @@
 // time-outs, read failures that leave the socket to its owner, counted reads, and the
 // bytes and log lines of a flush.
 
+#include "LobbyTestPeer.h"
 #include "comm/DataInputStream.h"
 #include "comm/DataOutputStream.h"
 #include "comm/WirloException.h"
 #include "framework/testing/LogCapture.h"
-#include "LobbyTestPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -20,23 +20,20 @@ namespace {
 
 class SocketStream : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         lobbytest::StartNetwork();
         ASSERT_NE(0, _peer.port());
         _socket = lobbytest::OpenClient(_peer.port());
         ASSERT_NE(nullptr, _socket);
         ASSERT_TRUE(_peer.accept());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         // The streams never close the socket on their own: the test, as its owner, does it once.
         if (_socket)
             SDLNet_TCP_Close(_socket);
     }
     // Reads with time-out 0 until a line comes or the bound passes.
-    std::string nextLine(DataInputStream& in)
-    {
+    std::string nextLine(DataInputStream &in) {
         std::string line;
         lobbytest::PumpUntil([&] { line = in.readLine(0); }, [&] { return !line.empty(); });
         return line;
@@ -46,11 +43,10 @@ protected:
     TCPsocket _socket = nullptr;
 };
 
-int CodeOf(const std::function<void()>& action, std::string* message = nullptr)
-{
+int CodeOf(const std::function<void()> &action, std::string *message = nullptr) {
     try {
         action();
-    } catch (const WirloException& e) {
+    } catch (const WirloException &e) {
         if (message)
             *message = e._message;
         return e._code;
@@ -60,15 +56,13 @@ int CodeOf(const std::function<void()>& action, std::string* message = nullptr)
 
 } // namespace
 
-TEST_F(SocketStream, ReadLineWithNothingPendingReturnsEmptyAtOnce)
-{
+TEST_F(SocketStream, ReadLineWithNothingPendingReturnsEmptyAtOnce) {
     DataInputStream in(_socket);
     EXPECT_EQ("", in.readLine(0));
     EXPECT_FALSE(in.isReady(0));
 }
 
-TEST_F(SocketStream, LinesKeepTheirTerminatorAndComeOneAtATime)
-{
+TEST_F(SocketStream, LinesKeepTheirTerminatorAndComeOneAtATime) {
     DataInputStream in(_socket);
     const char bytes[] = "abc\n<c2m/>\0last\n";
     _peer.write(std::string(bytes, sizeof bytes - 1));
@@ -78,8 +72,7 @@ TEST_F(SocketStream, LinesKeepTheirTerminatorAndComeOneAtATime)
     EXPECT_EQ("", in.readLine(0));
 }
 
-TEST_F(SocketStream, TimeoutThrowsCodeTwoAndLeavesTheStreamUsable)
-{
+TEST_F(SocketStream, TimeoutThrowsCodeTwoAndLeavesTheStreamUsable) {
     DataInputStream in(_socket);
     std::string message;
     EXPECT_EQ(2, CodeOf([&] { in.readLine(20); }, &message));
@@ -88,8 +81,7 @@ TEST_F(SocketStream, TimeoutThrowsCodeTwoAndLeavesTheStreamUsable)
     EXPECT_EQ("after\n", in.readLine(lobbytest::WAIT_MS));
 }
 
-TEST_F(SocketStream, HalfALineIsBufferedAndHandedOnWholeWhenItEnds)
-{
+TEST_F(SocketStream, HalfALineIsBufferedAndHandedOnWholeWhenItEnds) {
     DataInputStream in(_socket);
     _peer.write("<c2m><chat");
     ASSERT_TRUE(in.isReady(lobbytest::WAIT_MS));
@@ -99,8 +91,7 @@ TEST_F(SocketStream, HalfALineIsBufferedAndHandedOnWholeWhenItEnds)
     EXPECT_EQ("<c2m><chat-msg/></c2m>\n", nextLine(in));
 }
 
-TEST_F(SocketStream, ReadLineWithTimeoutWaitsForTheRestOfABegunLine)
-{
+TEST_F(SocketStream, ReadLineWithTimeoutWaitsForTheRestOfABegunLine) {
     DataInputStream in(_socket);
     _peer.write("begun");
     std::thread rest([&] {
@@ -111,15 +102,15 @@ TEST_F(SocketStream, ReadLineWithTimeoutWaitsForTheRestOfABegunLine)
     rest.join();
 }
 
-TEST_F(SocketStream, PeerClosingMidLineFailsWithCodeFourAndEveryLaterReadToo)
-{
+TEST_F(SocketStream, PeerClosingMidLineFailsWithCodeFourAndEveryLaterReadToo) {
     fw::test::LogCapture log;
     DataInputStream in(_socket);
     _peer.write("<c2m><lob");
     _peer.closeClient();
     std::string message;
     int code = 0;
-    lobbytest::PumpUntil([&] { code = CodeOf([&] { in.readLine(0); }, &message); }, [&] { return code != 0; });
+    lobbytest::PumpUntil([&] { code = CodeOf([&] { in.readLine(0); }, &message); },
+                         [&] { return code != 0; });
     EXPECT_EQ(4, code);
     EXPECT_EQ("Network error in readLine().", message);
     EXPECT_FALSE(in.holdsSocket());
@@ -136,8 +127,7 @@ TEST_F(SocketStream, PeerClosingMidLineFailsWithCodeFourAndEveryLaterReadToo)
     // TearDown closes the socket: under the sanitizer a second close would be reported.
 }
 
-TEST_F(SocketStream, LineOfOneMebibyteIsTakenOneByteMoreFailsAndIsLogged)
-{
+TEST_F(SocketStream, LineOfOneMebibyteIsTakenOneByteMoreFailsAndIsLogged) {
     fw::test::LogCapture log;
     DataInputStream in(_socket);
     const std::string longest(DataInputStream::MAX_LINE, 'x');
@@ -155,8 +145,7 @@ TEST_F(SocketStream, LineOfOneMebibyteIsTakenOneByteMoreFailsAndIsLogged)
     EXPECT_FALSE(in.holdsSocket());
 }
 
-TEST_F(SocketStream, CountedReadsTakeBufferedBytesFirstAndStopAtTheCount)
-{
+TEST_F(SocketStream, CountedReadsTakeBufferedBytesFirstAndStopAtTheCount) {
     DataInputStream in(_socket);
     const std::string body(5000, 'b');
     _peer.write("HTTP/1.0 200 OK\r\n" + body);
@@ -170,8 +159,7 @@ TEST_F(SocketStream, CountedReadsTakeBufferedBytesFirstAndStopAtTheCount)
     EXPECT_EQ('-', bytes[1500]);
 }
 
-TEST_F(SocketStream, CountedReadsReturnWhatCameWhenThePeerCloses)
-{
+TEST_F(SocketStream, CountedReadsReturnWhatCameWhenThePeerCloses) {
     DataInputStream in(_socket);
     _peer.write("short");
     _peer.closeClient();
@@ -182,8 +170,7 @@ TEST_F(SocketStream, CountedReadsReturnWhatCameWhenThePeerCloses)
     EXPECT_EQ('-', bytes[5]);
 }
 
-TEST_F(SocketStream, FlushSendsTheTextAndOneNulOnlyWhenAsked)
-{
+TEST_F(SocketStream, FlushSendsTheTextAndOneNulOnlyWhenAsked) {
     struct Case {
         std::string text;
         bool withNul;
@@ -194,7 +181,7 @@ TEST_F(SocketStream, FlushSendsTheTextAndOneNulOnlyWhenAsked)
         {"abc", false, "abc"},
         {"<m2c><logout/></m2c>", true, std::string("<m2c><logout/></m2c>\0", 21)},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         DataOutputStream out(_socket);
         out.write(c.text);
         out.flush(c.withNul);
@@ -208,8 +195,7 @@ TEST_F(SocketStream, FlushSendsTheTextAndOneNulOnlyWhenAsked)
     EXPECT_EQ("!", _peer.receive(1));
 }
 
-TEST_F(SocketStream, FlushLogsFromTheFirstElementWithThePasswordMasked)
-{
+TEST_F(SocketStream, FlushLogsFromTheFirstElementWithThePasswordMasked) {
     fw::test::LogCapture log;
     DataOutputStream out(_socket);
     const std::string login = "x<login><player>p</player><password>s3cret</password></login>";
@@ -221,8 +207,7 @@ TEST_F(SocketStream, FlushLogsFromTheFirstElementWithThePasswordMasked)
     EXPECT_FALSE(log.Contains(L"s3cret"));
 }
 
-TEST_F(SocketStream, FailedSendThrowsCodeOneAndKeepsTheText)
-{
+TEST_F(SocketStream, FailedSendThrowsCodeOneAndKeepsTheText) {
     fw::test::LogCapture log;
     _peer.closeClient();
     int code = 0;
@@ -243,8 +228,7 @@ TEST_F(SocketStream, FailedSendThrowsCodeOneAndKeepsTheText)
     EXPECT_TRUE(log.Contains(L"Info: SDLNet_TCP_Send failed: "));
 }
 
-TEST(SocketStreamNoSocket, EveryReadOfAStreamWithoutSocketThrowsCodeFour)
-{
+TEST(SocketStreamNoSocket, EveryReadOfAStreamWithoutSocketThrowsCodeFour) {
     DataInputStream in(nullptr);
     EXPECT_EQ(4, CodeOf([&] { in.readLine(0); }));
     EXPECT_EQ(4, CodeOf([&] { in.readString(1); }));

@@ -20,8 +20,7 @@
 
 namespace lobbytest {
 
-inline void StartNetwork()
-{
+inline void StartNetwork() {
     static const bool started = OrvoComm::InitWirlo();
     (void)started;
 }
@@ -31,33 +30,30 @@ constexpr int WAIT_MS = 5000;
 
 class LoopbackPeer {
 public:
-    LoopbackPeer()
-    {
+    LoopbackPeer() {
         _listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = 0;
-        if (::bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        if (::bind(_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
             ::listen(_listener, 4) == 0) {
             socklen_t length = sizeof address;
-            ::getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
+            ::getsockname(_listener, reinterpret_cast<sockaddr *>(&address), &length);
             _port = ntohs(address.sin_port);
         }
     }
-    ~LoopbackPeer()
-    {
+    ~LoopbackPeer() {
         closeClient();
         closeListener();
     }
-    LoopbackPeer(const LoopbackPeer&) = delete;
-    LoopbackPeer& operator=(const LoopbackPeer&) = delete;
+    LoopbackPeer(const LoopbackPeer &) = delete;
+    LoopbackPeer &operator=(const LoopbackPeer &) = delete;
 
     uint16_t port() const { return _port; }
     std::string url() const { return "127.0.0.1:" + std::to_string(_port); }
 
-    bool accept(int timeoutMs = WAIT_MS)
-    {
+    bool accept(int timeoutMs = WAIT_MS) {
         pollfd fd{_listener, POLLIN, 0};
         if (::poll(&fd, 1, timeoutMs) <= 0)
             return false;
@@ -66,33 +62,28 @@ public:
     }
 
     // Exactly n bytes, or fewer when they do not come in time.
-    std::string receive(std::size_t n, int timeoutMs = WAIT_MS)
-    {
+    std::string receive(std::size_t n, int timeoutMs = WAIT_MS) {
         fill([&] { return _received.size() >= n; }, timeoutMs);
         return take(std::min(n, _received.size()));
     }
     // The bytes up to and including the next NUL; empty when none comes in time.
-    std::string frame(int timeoutMs = WAIT_MS)
-    {
+    std::string frame(int timeoutMs = WAIT_MS) {
         fill([&] { return _received.find('\0') != std::string::npos; }, timeoutMs);
         const std::size_t end = _received.find('\0');
         return end == std::string::npos ? std::string() : take(end + 1);
     }
     // Whatever is already there, without waiting.
-    std::string pending()
-    {
+    std::string pending() {
         fill([] { return false; }, 0);
         return take(_received.size());
     }
     // True when the client has closed its end (the peer reads end of file).
-    bool clientClosed(int timeoutMs = WAIT_MS)
-    {
+    bool clientClosed(int timeoutMs = WAIT_MS) {
         fill([&] { return _eof; }, timeoutMs);
         return _eof;
     }
 
-    void write(const std::string& bytes)
-    {
+    void write(const std::string &bytes) {
         std::size_t sent = 0;
         while (sent < bytes.size()) {
             const ssize_t n = ::send(_client, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -101,26 +92,24 @@ public:
             sent += static_cast<std::size_t>(n);
         }
     }
-    void closeClient()
-    {
+    void closeClient() {
         if (_client >= 0)
             ::close(_client);
         _client = -1;
     }
-    void closeListener()
-    {
+    void closeListener() {
         if (_listener >= 0)
             ::close(_listener);
         _listener = -1;
     }
 
 private:
-    template <typename Done> void fill(Done done, int timeoutMs)
-    {
+    template <typename Done> void fill(Done done, int timeoutMs) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (!done() && !_eof && _client >= 0) {
             const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+                    .count();
             pollfd fd{_client, POLLIN, 0};
             if (::poll(&fd, 1, left > 0 ? static_cast<int>(left) : 0) <= 0)
                 return;
@@ -133,8 +122,7 @@ private:
             _received.append(chunk, static_cast<std::size_t>(n));
         }
     }
-    std::string take(std::size_t n)
-    {
+    std::string take(std::size_t n) {
         std::string bytes = _received.substr(0, n);
         _received.erase(0, n);
         return bytes;
@@ -148,8 +136,7 @@ private:
 };
 
 // An SDL_net client socket connected to the peer (closed by the caller).
-inline TCPsocket OpenClient(uint16_t port)
-{
+inline TCPsocket OpenClient(uint16_t port) {
     IPaddress address;
     if (SDLNet_ResolveHost(&address, "127.0.0.1", port) != 0)
         return nullptr;
@@ -157,8 +144,7 @@ inline TCPsocket OpenClient(uint16_t port)
 }
 
 // Runs step until done() holds or the real-time bound passes; true when done.
-template <typename Step, typename Done> bool PumpUntil(Step step, Done done, int timeoutMs = WAIT_MS)
-{
+template <typename Step, typename Done> bool PumpUntil(Step step, Done done, int timeoutMs = WAIT_MS) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end)

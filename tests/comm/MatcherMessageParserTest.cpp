@@ -288,6 +288,31 @@ TEST(MatcherMessageParserTest, MalformedLinesAreLoggedNotDispatched)
     EXPECT_EQ(log.Count(L"Bad XML Format"), 1);
 }
 
+std::string Repeat(const std::string& piece, int count)
+{
+    std::string all;
+    for (int i = 0; i < count; ++i)
+        all += piece;
+    return all;
+}
+
+// A deep line would run the XML reader out of stack; it must be refused, however its
+// markup tries to hide the depth, and a line within the limit still counts.
+TEST(MatcherMessageParserTest, DeeplyNestedLinesAreDroppedNotRead)
+{
+    fw::test::LogCapture log;
+    RecordingMatcherListener listener;
+    const int deep = 200000;
+    Pump({Repeat("<a>", deep), C2m(Repeat("<a><![CDATA[</a>]]>", deep)), C2m(Repeat("<a><!-- </a> -->", deep)),
+          C2m(Repeat("<a x=\"/>\">", deep)), C2m(Repeat("<a x = '</a>'>", deep)),
+          C2m("<server-down/>" + Repeat("<x>", 250) + Repeat("</x>", 250)),
+          C2m("<error/>" + Repeat("<x>", 300) + Repeat("</x>", 300)),
+          C2m(Repeat("<x/>", 1000) + "<away-too-long/>")},
+         listener);
+    EXPECT_EQ(listener.Calls(), (std::vector<std::string>{"receivedMatcherServerDown()", "receivedMatcherAwayTooLong()"}));
+    EXPECT_EQ(log.Count(L"Bad XML Format"), 6);
+}
+
 TEST(MatcherMessageParserTest, ClampedSlotCountIsLogged)
 {
     fw::test::LogCapture log;

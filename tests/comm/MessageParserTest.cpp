@@ -12,8 +12,7 @@ namespace {
 // Records every text; returns false for the texts listed in stopAt.
 class RecordingParser : public MessageParser {
 public:
-    bool parseMessage(const std::string& message) override
-    {
+    bool parseMessage(const std::string& message) override {
         parsed.push_back(message);
         for (const std::string& stop : stopAt)
             if (stop == message)
@@ -26,21 +25,18 @@ public:
 
 } // namespace
 
-TEST(MessageParser, HasItsDebugName)
-{
+TEST(MessageParser, HasItsDebugName) {
     RecordingParser parser;
     EXPECT_EQ(parser.GetName(), L"MessageParser");
 }
 
-TEST(MessageParser, EmptyQueueParsesNothing)
-{
+TEST(MessageParser, EmptyQueueParsesNothing) {
     RecordingParser parser;
     parser.parseAll();
     EXPECT_TRUE(parser.parsed.empty());
 }
 
-TEST(MessageParser, ParsesInQueueOrderAndStopsWhenAsked)
-{
+TEST(MessageParser, ParsesInQueueOrderAndStopsWhenAsked) {
     RecordingParser parser;
     parser.stopAt = {"two"};
     for (const char* text : {"one", "two", "three"})
@@ -53,12 +49,10 @@ TEST(MessageParser, ParsesInQueueOrderAndStopsWhenAsked)
     EXPECT_EQ(parser.parsed.size(), 3u);
 }
 
-TEST(MessageParser, TextQueuedWhileParsingIsParsedInTheSameDrain)
-{
+TEST(MessageParser, TextQueuedWhileParsingIsParsedInTheSameDrain) {
     class Requeueing : public RecordingParser {
     public:
-        bool parseMessage(const std::string& message) override
-        {
+        bool parseMessage(const std::string& message) override {
             if (message == "first")
                 queueMessage("later");
             return RecordingParser::parseMessage(message);
@@ -69,8 +63,7 @@ TEST(MessageParser, TextQueuedWhileParsingIsParsedInTheSameDrain)
     EXPECT_EQ(parser.parsed, (std::vector<std::string>{"first", "later"}));
 }
 
-TEST(MessageParser, ReaderThreadMayQueueWhileTheParserDrains)
-{
+TEST(MessageParser, ReaderThreadMayQueueWhileTheParserDrains) {
     RecordingParser parser;
     const int count = 2000;
     std::atomic<bool> done{false};
@@ -89,8 +82,7 @@ TEST(MessageParser, ReaderThreadMayQueueWhileTheParserDrains)
         EXPECT_EQ(parser.parsed[i], std::to_string(i));
 }
 
-TEST(MessageParser, QueuedTextsAreDiscardedWithTheParser)
-{
+TEST(MessageParser, QueuedTextsAreDiscardedWithTheParser) {
     auto* parser = new RecordingParser;
     parser->queueMessage("never parsed");
     delete parser; // no leak under the sanitizers

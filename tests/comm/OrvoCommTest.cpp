@@ -35,8 +35,7 @@ public:
 
 } // namespace
 
-TEST(OrvoComm, OridDefaultsToMinusOne)
-{
+TEST(OrvoComm, OridDefaultsToMinusOne) {
     RecordingComm comm;
     EXPECT_EQ(comm.GetORID(), "-1");
     comm.SetORID("4711");
@@ -45,8 +44,7 @@ TEST(OrvoComm, OridDefaultsToMinusOne)
     EXPECT_EQ(comm.GetORID(), "");
 }
 
-TEST(OrvoComm, MultiPartSendsConcatenateThroughTheSingleSend)
-{
+TEST(OrvoComm, MultiPartSendsConcatenateThroughTheSingleSend) {
     RecordingComm comm;
     OrvoComm& base = comm;
     base.send("a", "b", "c");
@@ -56,8 +54,7 @@ TEST(OrvoComm, MultiPartSendsConcatenateThroughTheSingleSend)
     EXPECT_TRUE(comm.raw.empty());
 }
 
-TEST(OrvoComm, NeverReportsAnUnexpectedDisconnect)
-{
+TEST(OrvoComm, NeverReportsAnUnexpectedDisconnect) {
     RecordingComm comm;
     OrvoComm& base = comm;
     EXPECT_FALSE(base.isDisconnectedUnexpectedly());
@@ -71,20 +68,18 @@ TEST(OrvoComm, NeverReportsAnUnexpectedDisconnect)
     EXPECT_TRUE(comm.sent.empty());
 }
 
-TEST(OrvoComm, InitWirloStartsTheNetworkLayer)
-{
+TEST(OrvoComm, InitWirloStartsTheNetworkLayer) {
     EXPECT_TRUE(OrvoComm::InitWirlo());
 }
 
-TEST(WirloException, CarriesCodeAndFixedTextPastStdExceptionHandlers)
-{
+TEST(WirloException, CarriesCodeAndFixedTextPastStdExceptionHandlers) {
     struct Case {
         const char* text;
         int code;
     } cases[] = {
-        {"Could not connect to server", 1},  {"UnknownHostException while trying to resolve", 1},
-        {"SDLNet_TCP_Send failed: ", 1},     {"Timeout error in readLine().", 2},
-        {"reading from closed socket", 4},   {"Network error in readLine().", 4},
+        {"Could not connect to server", 1}, {"UnknownHostException while trying to resolve", 1},
+        {"SDLNet_TCP_Send failed: ", 1},    {"Timeout error in readLine().", 2},
+        {"reading from closed socket", 4},  {"Network error in readLine().", 4},
     };
     for (const Case& c : cases) {
         bool caughtAsStd = false;
@@ -106,8 +101,7 @@ TEST(WirloException, CarriesCodeAndFixedTextPastStdExceptionHandlers)
     }
 }
 
-TEST(WirloException, CopiesBothFields)
-{
+TEST(WirloException, CopiesBothFields) {
     const WirloException original("reading from closed socket", 4);
     WirloException copy("Could not connect to server", 1);
     copy = original;

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <string>
 #include <vector>
 
-TEST(StringHelpers, TrimRemovesOnlyBlankTabAndLineEnds)
-{
+TEST(StringHelpers, TrimRemovesOnlyBlankTabAndLineEnds) {
     EXPECT_EQ(Trim("  a b \t\r\n"), "a b");
     EXPECT_EQ(Trim(" \t\r\n \n"), "");
     EXPECT_EQ(Trim(""), "");
@@ -16,13 +16,12 @@ TEST(StringHelpers, TrimRemovesOnlyBlankTabAndLineEnds)
     EXPECT_EQ(Trim(" \v "), "\v");
 }
 
-TEST(StringHelpers, ToIntFallsBackWhenThereIsNoNumber)
-{
+TEST(StringHelpers, ToIntFallsBackWhenThereIsNoNumber) {
     struct Case {
         const char* text;
         int expected;
     } cases[] = {
-        {"11999", 11999}, {" -7x", -7}, {"+5", 5}, {"0", 0}, {"007", 7},
+        {"11999", 11999}, {" -7x", -7}, {"+5", 5}, {"0", 0},  {"007", 7},
         {"", 80},         {"host", 80}, {"-", 80}, {" ", 80}, {"x12", 80},
     };
     for (const Case& c : cases)
@@ -32,8 +31,7 @@ TEST(StringHelpers, ToIntFallsBackWhenThereIsNoNumber)
     EXPECT_EQ(ToInt("0", 9), 0);
 }
 
-TEST(StringHelpers, ToFloatFallsBackWhenThereIsNoNumber)
-{
+TEST(StringHelpers, ToFloatFallsBackWhenThereIsNoNumber) {
     EXPECT_FLOAT_EQ(ToFloat("2.5", -1.0f), 2.5f);
     EXPECT_FLOAT_EQ(ToFloat(" .5xyz", -1.0f), 0.5f);
     EXPECT_FLOAT_EQ(ToFloat("-1e3", -1.0f), -1000.0f);
@@ -41,12 +39,13 @@ TEST(StringHelpers, ToFloatFallsBackWhenThereIsNoNumber)
     EXPECT_FLOAT_EQ(ToFloat("", -1.0f), -1.0f);
     EXPECT_FLOAT_EQ(ToFloat("abc", -1.0f), -1.0f);
     EXPECT_FLOAT_EQ(ToFloat(".", -1.0f), -1.0f);
+    EXPECT_EQ(ToFloat("1e300", -1.0f), HUGE_VALF);
+    EXPECT_EQ(ToFloat("-1e300", -1.0f), -HUGE_VALF);
     errno = ERANGE;
     EXPECT_FLOAT_EQ(ToFloat("1", -1.0f), 1.0f);
 }
 
-TEST(StringHelpers, LookupValueTrimsAndAddsAnAbsentKey)
-{
+TEST(StringHelpers, LookupValueTrimsAndAddsAnAbsentKey) {
     StringMap map;
     map["k"] = " v \n";
     EXPECT_EQ(map.LookupValue("k"), "v");
@@ -55,8 +54,7 @@ TEST(StringHelpers, LookupValueTrimsAndAddsAnAbsentKey)
     EXPECT_EQ(map.size(), 2u);
 }
 
-TEST(StringHelpers, ChildrenToMapLaterChildWins)
-{
+TEST(StringHelpers, ChildrenToMapLaterChildWins) {
     XMLElement root;
     root.parseString("<r><a> 1 </a><b/><a>2</a><c><d>x</d></c></r>");
     StringMap map;
@@ -67,8 +65,7 @@ TEST(StringHelpers, ChildrenToMapLaterChildWins)
     EXPECT_EQ(static_cast<const TextMap&>(map), expected);
 }
 
-TEST(StringHelpers, SplitPieces)
-{
+TEST(StringHelpers, SplitPieces) {
     struct Case {
         std::string text, delimiter;
         bool keep;
@@ -95,8 +92,7 @@ TEST(StringHelpers, SplitPieces)
     }
 }
 
-TEST(StringHelpers, JoinEndsEveryTextWithABlank)
-{
+TEST(StringHelpers, JoinEndsEveryTextWithABlank) {
     EXPECT_EQ(Join({"a", "b"}), "a b ");
     EXPECT_EQ(Join({}), "");
     EXPECT_EQ(Join({""}), " ");

@@ -9,8 +9,7 @@
 
 namespace {
 
-std::vector<std::string> ChildNames(const XMLElement& element)
-{
+std::vector<std::string> ChildNames(const XMLElement& element) {
     std::vector<XMLElement*> children;
     element.enumerateChildren(children);
     std::vector<std::string> names;
@@ -22,8 +21,7 @@ std::vector<std::string> ChildNames(const XMLElement& element)
 
 } // namespace
 
-TEST(XMLElement, WalksNameContentsAndChildren)
-{
+TEST(XMLElement, WalksNameContentsAndChildren) {
     XMLElement root;
     root.parseString("<a>  x \n<b>1</b></a>");
     EXPECT_EQ(root.getName(), "a");
@@ -39,16 +37,14 @@ TEST(XMLElement, WalksNameContentsAndChildren)
     EXPECT_TRUE(children.empty());
 }
 
-TEST(XMLElement, RootIsTheFirstElementAfterDeclarationAndComments)
-{
+TEST(XMLElement, RootIsTheFirstElementAfterDeclarationAndComments) {
     XMLElement root;
     root.parseString("<?xml version=\"1.0\"?>\n<!-- note -->\n<c2m><orid>7</orid><x/><orid>8</orid></c2m>");
     EXPECT_EQ(root.getName(), "c2m");
     EXPECT_EQ(ChildNames(root), (std::vector<std::string>{"orid", "x", "orid"}));
 }
 
-TEST(XMLElement, ContentsAreOnlyALeadingTextNode)
-{
+TEST(XMLElement, ContentsAreOnlyALeadingTextNode) {
     struct Case {
         const char* xml;
         const char* contents;
@@ -68,15 +64,14 @@ TEST(XMLElement, ContentsAreOnlyALeadingTextNode)
     }
 }
 
-TEST(XMLElement, MalformedTextGivesNoElementAndOneLogLine)
-{
+TEST(XMLElement, MalformedTextGivesNoElementAndOneLogLine) {
     const char* const texts[] = {
         "",
         "<?xml version=\"1.0\"?>",
         "<!-- only a comment -->",
         "plain text",
-        "<a><b>1</b>",       // cut short
-        "<a><b>1</a>",       // mismatched end tag
+        "<a><b>1</b>",        // cut short
+        "<a><b>1</a>",        // mismatched end tag
         "<c2m><orid>7</orid", // truncated mid-tag
         "<a x=\"1></a>",
     };
@@ -91,8 +86,7 @@ TEST(XMLElement, MalformedTextGivesNoElementAndOneLogLine)
     }
 }
 
-TEST(XMLElement, ChildWrappersPointIntoTheParsedTree)
-{
+TEST(XMLElement, ChildWrappersPointIntoTheParsedTree) {
     XMLElement root;
     root.parseString("<a><b><c>deep</c></b><d>2</d></a>");
     std::vector<XMLElement*> children{nullptr};
@@ -108,8 +102,7 @@ TEST(XMLElement, ChildWrappersPointIntoTheParsedTree)
     EXPECT_EQ(ChildNames(root), (std::vector<std::string>{"b", "d"}));
 }
 
-TEST(XMLElement, EmptyObjectsYieldNothing)
-{
+TEST(XMLElement, EmptyObjectsYieldNothing) {
     XMLElement none;
     XMLElement wrapsNull(nullptr);
     for (const XMLElement* e : {&none, &wrapsNull}) {
@@ -119,8 +112,7 @@ TEST(XMLElement, EmptyObjectsYieldNothing)
     }
 }
 
-TEST(XMLElement, BytesAboveAsciiAndEmbeddedNulDoNotBreakParsing)
-{
+TEST(XMLElement, BytesAboveAsciiAndEmbeddedNulDoNotBreakParsing) {
     XMLElement root;
     const char text[] = "<a>caf\xe9 \xff</a>\0<junk";
     root.parseString(std::string(text, sizeof text - 1));
@@ -128,8 +120,7 @@ TEST(XMLElement, BytesAboveAsciiAndEmbeddedNulDoNotBreakParsing)
     EXPECT_FALSE(root.getContents().empty());
 }
 
-TEST(XMLElement, HostileShapesAreRefusedNotFollowed)
-{
+TEST(XMLElement, HostileShapesAreRefusedNotFollowed) {
     auto nested = [](int depth) {
         std::string text;
         for (int i = 0; i < depth; ++i)
@@ -152,7 +143,13 @@ TEST(XMLElement, HostileShapesAreRefusedNotFollowed)
         {"<!--" + std::string(1000, '<') + "-->" + nested(200), true},
         {nested(257), false},
         {std::string(300000, '<') + "a>", false}, // no element: unknown nodes
-        {[] { std::string t; for (int i = 0; i < 300000; ++i) t += "<a>"; return t; }(), false},
+        {[] {
+             std::string t;
+             for (int i = 0; i < 300000; ++i)
+                 t += "<a>";
+             return t;
+         }(),
+         false},
         {withAttributes(64), true},
         {withAttributes(65), false},
         {withAttributes(100000), false},

@@ -26,10 +26,6 @@ struct CueRecord {
     }
 };
 
-std::ostream& operator<<(std::ostream& os, const CueRecord& r) {
-    return os << (r.point ? "cp" : "cue") << "(" << r.code << "," << r.value << ")@" << r.time;
-}
-
 class Recorder : public CueListener, public RemoveListener {
 public:
     void CuePoint(CastMember* m, int code, int n) override {

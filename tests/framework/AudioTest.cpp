@@ -1,4 +1,5 @@
 #include "framework/audio/Audio.h"
+#include "framework/audio/AudioBackend.h"
 #include "framework/audio/Channel.h"
 #include "framework/audio/Music.h"
 #include "framework/audio/Sound.h"
@@ -21,7 +22,7 @@ namespace {
 struct Recorder : CueListener {
     std::vector<std::wstring> heard;
     std::function<void()> onNotice;
-    void Cue(CastMember* member, int code, const std::wstring& text) override {
+    void Cue(CastMember *member, int code, const std::wstring &text) override {
         heard.push_back(L"cue " + std::to_wstring(code) + L" " + text + (member ? L" member" : L""));
         if (onNotice)
             onNotice();
@@ -64,30 +65,54 @@ protected:
 
 TEST_F(AudioTest, EndNotices) {
     struct Case {
-        const char* name;
+        const char *name;
         std::wstring id;
         int state, delay;
-        std::function<void(int channel, std::unique_ptr<Recorder>& listener)> meanwhile;
+        std::function<void(int channel, std::unique_ptr<Recorder> &listener)> meanwhile;
         std::vector<std::wstring> expected;
     };
     const Case cases[] = {
         {"state -1 gives cue 11 with the id", L"VO_SHORT", -1, 1, nullptr, {L"cue 11 VO_SHORT"}},
         {"another state gives ChangeStateSound", L"VO_SHORT", 52, 250, nullptr, {L"state 52 250"}},
-        {"ids ignore case, the notice names the id as asked", L"vo_Short", -1, 1, nullptr, {L"cue 11 vo_Short"}},
-        {"stopped: nothing", L"VO_SHORT", 7, 0, [](int ch, auto&) { Channel::StopChannel(ch); }, {}},
-        {"faded: nothing", L"VO_SHORT", 7, 0, [](int ch, auto&) { Channel::GetChannel(ch)->FadeOut(100); }, {}},
-        {"fade all: nothing", L"VO_SHORT", 7, 0, [](int, auto&) { Channel::FadeAll(100); }, {}},
-        {"stop all: nothing", L"VO_SHORT", 7, 0, [](int, auto&) { Channel::StopAll(); }, {}},
-        {"detached: nothing", L"VO_SHORT", 7, 0,
-         [](int, auto& l) { Channel::DetachCueListener(l.get()); }, {}},
-        {"detach all: nothing", L"VO_SHORT", 7, 0, [](int, auto&) { Channel::DetachCueListener(nullptr); }, {}},
-        {"destroyed: nothing", L"VO_SHORT", 7, 0, [](int, auto& l) { l.reset(); }, {}},
-        {"unknown id: notice on the next frame", L"VO_NOT_IN_TABLE", -1, 1, nullptr, {L"cue 11 VO_NOT_IN_TABLE"}},
+        {"ids ignore case, the notice names the id as asked",
+         L"vo_Short",
+         -1,
+         1,
+         nullptr,
+         {L"cue 11 vo_Short"}},
+        {"stopped: nothing", L"VO_SHORT", 7, 0, [](int ch, auto &) { Channel::StopChannel(ch); }, {}},
+        {"faded: nothing",
+         L"VO_SHORT",
+         7,
+         0,
+         [](int ch, auto &) { Channel::GetChannel(ch)->FadeOut(100); },
+         {}},
+        {"fade all: nothing", L"VO_SHORT", 7, 0, [](int, auto &) { Channel::FadeAll(100); }, {}},
+        {"stop all: nothing", L"VO_SHORT", 7, 0, [](int, auto &) { Channel::StopAll(); }, {}},
+        {"detached: nothing",
+         L"VO_SHORT",
+         7,
+         0,
+         [](int, auto &l) { Channel::DetachCueListener(l.get()); },
+         {}},
+        {"detach all: nothing",
+         L"VO_SHORT",
+         7,
+         0,
+         [](int, auto &) { Channel::DetachCueListener(nullptr); },
+         {}},
+        {"destroyed: nothing", L"VO_SHORT", 7, 0, [](int, auto &l) { l.reset(); }, {}},
+        {"unknown id: notice on the next frame",
+         L"VO_NOT_IN_TABLE",
+         -1,
+         1,
+         nullptr,
+         {L"cue 11 VO_NOT_IN_TABLE"}},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto listener = std::make_unique<Recorder>();
-        Recorder* raw = listener.get();
+        Recorder *raw = listener.get();
         std::vector<std::wstring> heard;
         raw->onNotice = [&] { heard = raw->heard; };
         int channel = Sound::Play(c.id, raw, c.state, c.delay);
@@ -157,7 +182,7 @@ TEST_F(AudioTest, RecordingLengthFromTheFile) {
     char path[] = "/tmp/zarnival-wav-XXXXXX";
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
-    FILE* f = fdopen(fd, "wb");
+    FILE *f = fdopen(fd, "wb");
     const uint32_t rate = 44100, bytes = rate * 2 / 4;
     auto u32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, f); };
     auto u16 = [&](uint16_t v) { std::fwrite(&v, 2, 1, f); };
@@ -256,14 +281,14 @@ TEST_F(AudioTest, VariantsAndRecord) {
         Sound::PlayOneOf(L"VO_SET", nullptr, -1, 1, true);
     Channel::StopAll();
 
-    const auto& played = Audio::PlayedSounds();
+    const auto &played = Audio::PlayedSounds();
     ASSERT_EQ(played.size(), 26u);
     std::vector<std::wstring> files;
     for (int i = 0; i < 5; ++i)
         files.push_back(played[static_cast<size_t>(i)].file);
     EXPECT_EQ(files, (std::vector<std::wstring>{L"sounds/vo/a.wav", L"sounds/vo/b.wav", L"sounds/vo/c.wav",
                                                 L"sounds/vo/a.wav", L"sounds/vo/a.wav"}));
-    const SoundEvent& e = played[5];
+    const SoundEvent &e = played[5];
     EXPECT_EQ(e.id, L"vo_set");
     EXPECT_EQ(e.file, L"sounds/vo/a.wav");
     EXPECT_EQ(e.loops, 2);
@@ -291,6 +316,28 @@ TEST(AudioOffTest, EverySoundIsUnplayableButStillTells) {
     EXPECT_FALSE(Channel::GetChannel(0)->IsPlaying());
     Audio::Close();
     setenv("FW_AUDIO", "virtual", 1);
+    Sound::LoadTable();
+}
+
+} // namespace
+
+namespace {
+
+// The shipped sound table and the generated recordings agree.
+TEST(ShippedSoundsTest, EveryRecordingOfTheTableHasALength) {
+    ASSERT_TRUE(Sound::LoadTable(Debug::S2WS(ZARN_RUN_DIR "/cfg/sounds.cfg")));
+    for (const wchar_t *id : {L"AU_RIGHT", L"au_right", L"VO_SURVEY_SAYS", L"VO_REVEAL_7_ANSWER",
+                              L"VO_SURVEY_TIME7", L"VO_PLAYERQUITS", L"AU_THINK25", L"VO_AWARD3_2"}) {
+        std::vector<std::wstring> files = Sound::Files(id);
+        ASSERT_FALSE(files.empty()) << Debug::WS2S(id);
+        for (const std::wstring &f : files)
+            EXPECT_GT(fw::audio::RecordingLength(Debug::S2WS(ZARN_RUN_DIR "/") + f), 0u) << Debug::WS2S(f);
+    }
+    // The Rushpot's x5 voice-over must outlast the 1000 ms step that follows it.
+    EXPECT_GT(fw::audio::RecordingLength(Debug::S2WS(ZARN_RUN_DIR "/") +
+                                         Sound::Files(L"VO_RUSH_POT_5X_POINTS").front()),
+              1000u);
+    EXPECT_FALSE(Sound::MusicFile(L"menu").empty());
     Sound::LoadTable();
 }
 

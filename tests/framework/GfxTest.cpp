@@ -71,7 +71,7 @@ TEST_F(FontTest, WordWrapIsGreedyAndSplitsLongWords) {
         {L"", 100, {}},
         {L"no wrap without a width", 0, {L"no wrap without a width"}},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         std::vector<std::wstring> lines{L"stale"};
         int n = StringUtils::WordWrap(c.text, c.width, &font, lines);
         EXPECT_EQ(lines, c.lines) << Debug::WS2S(c.text);
@@ -107,7 +107,7 @@ TEST_F(FontTest, TextIsDrawnOnceUntilItChanges) {
     text.Set(L"Survey says", style);
 
     const unsigned long before = Font::RenderCount();
-    Canvas* first = text.GetCanvas();
+    Canvas *first = text.GetCanvas();
     ASSERT_NE(first, nullptr);
     for (int frame = 0; frame < 50; ++frame) {
         EXPECT_FALSE(text.Set(L"Survey says", style));
@@ -117,19 +117,19 @@ TEST_F(FontTest, TextIsDrawnOnceUntilItChanges) {
     EXPECT_EQ(Font::RenderCount() - before, 1u);
 
     struct Change {
-        const char* what;
-        std::function<void(fw::TextStyle&, std::wstring&)> apply;
+        const char *what;
+        std::function<void(fw::TextStyle &, std::wstring &)> apply;
     };
     const Change changes[] = {
-        {"text", [](fw::TextStyle&, std::wstring& t) { t = L"Survey said"; }},
-        {"colour", [](fw::TextStyle& s, std::wstring&) { s.color = Color(255, 0, 0); }},
-        {"width", [](fw::TextStyle& s, std::wstring&) { s.width = 300; }},
-        {"justify", [](fw::TextStyle& s, std::wstring&) { s.justify = fw::JUSTIFY_RIGHT; }},
-        {"shadow", [](fw::TextStyle& s, std::wstring&) { s.shadowOffset = Point(2, 2); }},
+        {"text", [](fw::TextStyle &, std::wstring &t) { t = L"Survey said"; }},
+        {"colour", [](fw::TextStyle &s, std::wstring &) { s.color = Color(255, 0, 0); }},
+        {"width", [](fw::TextStyle &s, std::wstring &) { s.width = 300; }},
+        {"justify", [](fw::TextStyle &s, std::wstring &) { s.justify = fw::JUSTIFY_RIGHT; }},
+        {"shadow", [](fw::TextStyle &s, std::wstring &) { s.shadowOffset = Point(2, 2); }},
     };
     std::wstring current = L"Survey says";
     unsigned long renders = text.Renders();
-    for (const Change& c : changes) {
+    for (const Change &c : changes) {
         c.apply(style, current);
         EXPECT_TRUE(text.Set(current, style)) << c.what;
         text.GetCanvas();
@@ -150,7 +150,7 @@ TEST_F(FontTest, TextDrawingHonoursWidthJustifyAndShadow) {
     style.width = 200;
     const int textW = font.TextDim(L"Hi").x;
 
-    auto columnsWithInk = [](Canvas* c, int& first, int& last) {
+    auto columnsWithInk = [](Canvas *c, int &first, int &last) {
         first = -1;
         last = -1;
         for (int x = 0; x < c->GetW(); ++x)
@@ -169,10 +169,10 @@ TEST_F(FontTest, TextDrawingHonoursWidthJustifyAndShadow) {
     const Case cases[] = {{fw::JUSTIFY_LEFT, 0, textW + 1},
                           {fw::JUSTIFY_CENTER, (200 - textW) / 2 - 2, (200 + textW) / 2 + 2},
                           {fw::JUSTIFY_RIGHT, 200 - textW - 2, 199}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         style.justify = c.justify;
         text.Set(L"Hi", style);
-        Canvas* canvas = text.GetCanvas();
+        Canvas *canvas = text.GetCanvas();
         ASSERT_NE(canvas, nullptr);
         EXPECT_EQ(canvas->GetW(), 200);
         int first, last;
@@ -192,7 +192,7 @@ TEST_F(FontTest, TextDrawingHonoursWidthJustifyAndShadow) {
     EXPECT_EQ(text.GetTextW(), font.TextDim(L"I").x);
     EXPECT_EQ(text.GetW(), font.TextDim(L"I").x + 3);
     EXPECT_EQ(text.GetH(), font.Height() + 2);
-    Canvas* canvas = text.GetCanvas();
+    Canvas *canvas = text.GetCanvas();
     bool white = false, red = false;
     for (int y = 0; y < canvas->GetH(); ++y)
         for (int x = 0; x < canvas->GetW(); ++x) {
@@ -212,8 +212,8 @@ TEST_F(FontTest, TextDrawingHonoursWidthJustifyAndShadow) {
 }
 
 // A canvas of columns × rows frames, each filled with its own colour.
-Canvas* FrameSheet(int columns, int rows, int fw, int fh) {
-    auto* c = new Canvas(columns * fw, rows * fh);
+Canvas *FrameSheet(int columns, int rows, int fw, int fh) {
+    auto *c = new Canvas(columns * fw, rows * fh);
     for (int r = 0; r < rows; ++r)
         for (int col = 0; col < columns; ++col)
             c->FillRect(Rectangle(col * fw, r * fh, fw, fh), Color(40 * col + 10, 60 * r + 10, 200));
@@ -230,10 +230,10 @@ TEST(ImageTest, FramesPickTheirCell) {
         bool ok;
         int expectColumn, expectRow;
     };
-    const Case cases[] = {{0, 0, true, 0, 0}, {3, 1, true, 3, 1}, {2, 0, true, 2, 0},
+    const Case cases[] = {{0, 0, true, 0, 0},  {3, 1, true, 3, 1},  {2, 0, true, 2, 0},
                           {4, 0, false, 2, 0}, {0, 2, false, 2, 0}, {-1, 0, false, 2, 0}};
     fw::test::LogCapture log;
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         EXPECT_EQ(image.SetFrame(c.column, c.row), c.ok) << c.column << "," << c.row;
         EXPECT_EQ(image.GetFrameColumn(), c.expectColumn);
         EXPECT_EQ(image.GetFrameRow(), c.expectRow);
@@ -298,14 +298,15 @@ TEST_F(ImageResourcesTest, GroupTableGivesFramesAndColourKey) {
     // Three frames in a row; magenta is the colour key.
     std::unique_ptr<Canvas> sheet(FrameSheet(3, 1, 6, 6));
     sheet->FillRect(Rectangle(0, 0, 2, 2), Color(255, 0, 255));
-    SDL_Surface* plain = SDL_CreateRGBSurface(SDL_SWSURFACE, 18, 6, 24, 0xFF0000, 0xFF00, 0xFF, 0);
+    SDL_Surface *plain = SDL_CreateRGBSurface(SDL_SWSURFACE, 18, 6, 24, 0xFF0000, 0xFF00, 0xFF, 0);
     SDL_BlitSurface(sheet->GetSurface(), nullptr, plain, nullptr);
     std::string bmp = dir + "/cells.bmp";
     ASSERT_EQ(SDL_SaveBMP(plain, bmp.c_str()), 0);
     SDL_FreeSurface(plain);
     std::ofstream(dir + "/test-ui.cfg") << "[img_cells]\nfile = " << bmp
                                         << "\ncolumns = 3\nrows = 1\ncolorkey = 255, 0, 255\n"
-                                           "[img_broken]\nfile = " << dir << "/missing.png\n";
+                                           "[img_broken]\nfile = "
+                                        << dir << "/missing.png\n";
 
     ASSERT_TRUE(ImageResources::Load(L"test-ui"));
     EXPECT_TRUE(ImageResources::IsLoaded(L"test-ui"));
@@ -344,7 +345,7 @@ TEST(ConfigGraphicsTest, FontsFromConfiguration) {
     EXPECT_EQ(fw::GetRegisteredFont(L"answers_small"), &registered);
     EXPECT_EQ(fw::RegisteredFont(file, L"Init"), &registered);
 
-    Font* title = fw::RegisteredFont(file, L"Title");
+    Font *title = fw::RegisteredFont(file, L"Title");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->GetSize(), 24);
     EXPECT_EQ(title->GetStyle(), 1);
@@ -360,6 +361,46 @@ TEST(ConfigGraphicsTest, FontsFromConfiguration) {
     fw::UnregisterFont(&registered);
     EXPECT_EQ(fw::GetRegisteredFont(L"ANSWERS_SMALL"), nullptr);
     fw::FreeConfigGraphics();
+}
+
+} // namespace
+
+namespace {
+
+// The shipped tables and the generated runtime tree agree: every id reads, with its grid.
+TEST(ShippedImagesTest, EveryIdOfTheTablesReads) {
+    ImageResources::UnloadAll();
+    ImageResources::SetTableFolder(Debug::S2WS(ZARN_RUN_DIR "/cfg/images/"));
+    for (const wchar_t *group : {L"base", L"mp-ui"})
+        ASSERT_TRUE(ImageResources::Load(group)) << Debug::WS2S(group);
+    ASSERT_TRUE(ImageResources::Has(L"img_roomcell"));
+    int checked = 0;
+    fw::test::LogCapture log;
+    for (const std::wstring &id : ImageResources::Ids()) {
+        const std::wstring file = ImageResources::GetFile(id);
+        ImageResources::Define(id, Debug::S2WS(ZARN_RUN_DIR "/") + file, 1, 1); // read from the run tree
+        std::unique_ptr<Image> image(ImageResources::NewImage(id));
+        ASSERT_TRUE(image) << Debug::WS2S(id);
+        EXPECT_GT(image->GetW(), 0);
+        ++checked;
+    }
+    EXPECT_GE(checked, 64);
+    ImageResources::UnloadAll();
+    ImageResources::SetTableFolder(L"cfg/images/");
+}
+
+TEST(ShippedImagesTest, RoomCellHasFourStates) {
+    ImageResources::UnloadAll();
+    ImageResources::SetTableFolder(Debug::S2WS(ZARN_RUN_DIR "/cfg/images/"));
+    ASSERT_TRUE(ImageResources::Load(L"mp-ui"));
+    int columns = 0, rows = 0;
+    ASSERT_TRUE(ImageResources::GetFrameGrid(L"img_roomcell", columns, rows));
+    EXPECT_EQ(columns, 1);
+    EXPECT_EQ(rows, 4);
+    ASSERT_TRUE(ImageResources::GetFrameGrid(L"img_mainmenu", columns, rows));
+    EXPECT_EQ(columns, 4) << "buttons: normal, over, pressed, disabled";
+    ImageResources::UnloadAll();
+    ImageResources::SetTableFolder(L"cfg/images/");
 }
 
 } // namespace

@@ -1,1 +1,686 @@
-int main() { return 0; }
+// Generates the runtime tree's placeholder art and sounds from the image and sound tables:
+//   assetgen --data DIR --out RUNDIR --font FONT.ttf [--espeak PATH]
+// Images: every section of DIR/cfg/images/*.cfg, drawn from its size, look, label and tint,
+// as PNG. Sounds: every recording of DIR/cfg/sounds.cfg; effects are synthesised, voice-overs
+// are spoken by espeak-ng when it is there (a tone otherwise).
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <zlib.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------- tables
+struct Section {
+    std::string name;
+    std::map<std::string, std::string> keys;
+    std::string Get(const std::string &k, const std::string &def = "") const {
+        auto it = keys.find(k);
+        return it == keys.end() ? def : it->second;
+    }
+};
+
+std::string Trim(const std::string &s) {
+    size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");
+    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+std::string Lower(std::string s) {
+    for (char &c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::vector<Section> ReadTable(const std::string &path) {
+    std::vector<Section> out;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        line = Trim(line);
+        if (line.empty() || line[0] == ';' || line[0] == '#')
+            continue;
+        if (line[0] == '[') {
+            size_t end = line.find(']');
+            out.push_back(
+                Section{Trim(line.substr(1, end == std::string::npos ? std::string::npos : end - 1)), {}});
+            continue;
+        }
+        size_t eq = line.find('=');
+        if (eq == std::string::npos || out.empty())
+            continue;
+        std::string value = line.substr(eq + 1);
+        size_t comment = value.find(" ;");
+        if (comment != std::string::npos)
+            value = value.substr(0, comment);
+        out.back().keys[Lower(Trim(line.substr(0, eq)))] = Trim(value);
+    }
+    return out;
+}
+
+std::vector<std::string> Split(const std::string &s, char sep) {
+    std::vector<std::string> out;
+    std::stringstream ss(s);
+    std::string part;
+    while (std::getline(ss, part, sep))
+        out.push_back(Trim(part));
+    return out;
+}
+
+bool MakeDirs(const std::string &path) {
+    for (size_t i = 1; i < path.size(); ++i)
+        if (path[i] == '/') {
+            std::string p = path.substr(0, i);
+            mkdir(p.c_str(), 0755);
+        }
+    return true;
+}
+
+// Only plain relative paths below the output folder are written.
+bool SafeRelative(const std::string &p) {
+    return !p.empty() && p[0] != '/' && p.find("..") == std::string::npos;
+}
+
+// ---------------------------------------------------------------- drawing
+struct Rgba {
+    int r, g, b, a = 255;
+};
+
+const Rgba PALETTE[12] = {{224, 171, 41}, {151, 40, 46},   {166, 155, 116}, {184, 217, 228},
+                          {69, 156, 189}, {0, 98, 138},    {179, 0, 93},    {218, 209, 179},
+                          {143, 89, 24},  {234, 222, 137}, {243, 225, 70},  {236, 241, 237}};
+
+Rgba Mix(Rgba a, Rgba b, double t) {
+    return {static_cast<int>(a.r + (b.r - a.r) * t), static_cast<int>(a.g + (b.g - a.g) * t),
+            static_cast<int>(a.b + (b.b - a.b) * t), static_cast<int>(a.a + (b.a - a.a) * t)};
+}
+Rgba Lighter(Rgba c, double t) {
+    return Mix(c, {255, 255, 255, c.a}, t);
+}
+Rgba Darker(Rgba c, double t) {
+    return Mix(c, {0, 0, 0, c.a}, t);
+}
+Rgba Grey(Rgba c) {
+    int v = (c.r * 3 + c.g * 6 + c.b) / 10;
+    return {v, v, v, c.a};
+}
+
+class Sheet {
+public:
+    Sheet(int w, int h) : w(w), h(h), px(static_cast<size_t>(w * h), 0) {}
+    int w, h;
+    std::vector<uint32_t> px; // ARGB, straight alpha
+
+    void Blend(int x, int y, Rgba c, double cover = 1.0) {
+        if (x < 0 || y < 0 || x >= w || y >= h)
+            return;
+        double sa = c.a / 255.0 * cover;
+        if (sa <= 0)
+            return;
+        uint32_t &d = px[static_cast<size_t>(y * w + x)];
+        double da = (d >> 24) / 255.0;
+        double oa = sa + da * (1 - sa);
+        auto ch = [&](int s, int shift) {
+            double dc = (d >> shift) & 0xFF;
+            return static_cast<uint32_t>(std::clamp((s * sa + dc * da * (1 - sa)) / oa, 0.0, 255.0));
+        };
+        d = (static_cast<uint32_t>(oa * 255 + 0.5) << 24) | (ch(c.r, 16) << 16) | (ch(c.g, 8) << 8) |
+            ch(c.b, 0);
+    }
+    // A rounded rectangle, filled with a vertical gradient, anti-aliased at its corners.
+    void RoundRect(int x0, int y0, int rw, int rh, int radius, Rgba top, Rgba bottom) {
+        radius = std::min({radius, rw / 2, rh / 2});
+        for (int y = 0; y < rh; ++y) {
+            Rgba c = Mix(top, bottom, rh > 1 ? static_cast<double>(y) / (rh - 1) : 0);
+            for (int x = 0; x < rw; ++x) {
+                double cover = 1.0;
+                int cx = x < radius ? radius : x >= rw - radius ? rw - radius - 1 : x;
+                int cy = y < radius ? radius : y >= rh - radius ? rh - radius - 1 : y;
+                if (cx != x || cy != y) {
+                    double d = std::hypot(x - cx, y - cy) - radius + 0.5;
+                    cover = std::clamp(1.0 - d, 0.0, 1.0);
+                }
+                Blend(x0 + x, y0 + y, c, cover);
+            }
+        }
+    }
+    void Ellipse(int x0, int y0, int ew, int eh, Rgba top, Rgba bottom) {
+        double rx = ew / 2.0, ry = eh / 2.0;
+        for (int y = 0; y < eh; ++y)
+            for (int x = 0; x < ew; ++x) {
+                double dx = (x + 0.5 - rx) / rx, dy = (y + 0.5 - ry) / ry;
+                double d = (std::sqrt(dx * dx + dy * dy) - 1.0) * std::min(rx, ry);
+                Blend(x0 + x, y0 + y, Mix(top, bottom, static_cast<double>(y) / std::max(1, eh - 1)),
+                      std::clamp(0.5 - d, 0.0, 1.0));
+            }
+    }
+    void Triangle(int x0, int y0, int tw, int th, bool up, Rgba c) {
+        for (int y = 0; y < th; ++y) {
+            double t = up ? static_cast<double>(y + 1) / th : static_cast<double>(th - y) / th;
+            int half = static_cast<int>(tw * t / 2);
+            for (int x = tw / 2 - half; x < tw / 2 + half; ++x)
+                Blend(x0 + x, y0 + y, c);
+        }
+    }
+    void Text(TTF_Font *font, const std::string &text, int cx, int cy, Rgba c, bool shadow) {
+        if (!font || text.empty())
+            return;
+        SDL_Color fg{static_cast<Uint8>(c.r), static_cast<Uint8>(c.g), static_cast<Uint8>(c.b), 0};
+        SDL_Surface *s = TTF_RenderUTF8_Blended(font, text.c_str(), fg);
+        if (!s)
+            return;
+        SDL_LockSurface(s);
+        int x0 = cx - s->w / 2, y0 = cy - s->h / 2;
+        for (int pass = shadow ? 0 : 1; pass < 2; ++pass)
+            for (int y = 0; y < s->h; ++y) {
+                auto *row = reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(s->pixels) + y * s->pitch);
+                for (int x = 0; x < s->w; ++x) {
+                    uint32_t p = row[x];
+                    Uint8 r, g, b, a;
+                    SDL_GetRGBA(p, s->format, &r, &g, &b, &a);
+                    if (pass == 0)
+                        Blend(x0 + x + 1, y0 + y + 1, {0, 0, 0, a / 2});
+                    else
+                        Blend(x0 + x, y0 + y, {r, g, b, a});
+                }
+            }
+        SDL_UnlockSurface(s);
+        SDL_FreeSurface(s);
+    }
+};
+
+uint32_t Crc(const unsigned char *data, size_t n, uint32_t crc = 0) {
+    return static_cast<uint32_t>(crc32(crc, data, static_cast<uInt>(n)));
+}
+
+bool WritePng(const Sheet &s, const std::string &path) {
+    std::vector<unsigned char> raw;
+    raw.reserve(static_cast<size_t>(s.h * (s.w * 4 + 1)));
+    for (int y = 0; y < s.h; ++y) {
+        raw.push_back(0);
+        for (int x = 0; x < s.w; ++x) {
+            uint32_t p = s.px[static_cast<size_t>(y * s.w + x)];
+            raw.push_back(static_cast<unsigned char>(p >> 16));
+            raw.push_back(static_cast<unsigned char>(p >> 8));
+            raw.push_back(static_cast<unsigned char>(p));
+            raw.push_back(static_cast<unsigned char>(p >> 24));
+        }
+    }
+    uLongf zlen = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<unsigned char> z(zlen);
+    if (compress2(z.data(), &zlen, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK)
+        return false;
+    z.resize(zlen);
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    auto be32 = [](uint32_t v, unsigned char *o) {
+        o[0] = static_cast<unsigned char>(v >> 24);
+        o[1] = static_cast<unsigned char>(v >> 16);
+        o[2] = static_cast<unsigned char>(v >> 8);
+        o[3] = static_cast<unsigned char>(v);
+    };
+    auto chunk = [&](const char *type, const unsigned char *data, size_t n) {
+        unsigned char head[8];
+        be32(static_cast<uint32_t>(n), head);
+        std::memcpy(head + 4, type, 4);
+        std::fwrite(head, 1, 8, f);
+        if (n)
+            std::fwrite(data, 1, n, f);
+        uint32_t crc = Crc(head + 4, 4);
+        crc = Crc(data, n, crc);
+        unsigned char c[4];
+        be32(crc, c);
+        std::fwrite(c, 1, 4, f);
+    };
+    const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::fwrite(sig, 1, 8, f);
+    unsigned char ihdr[13];
+    be32(static_cast<uint32_t>(s.w), ihdr);
+    be32(static_cast<uint32_t>(s.h), ihdr + 4);
+    ihdr[8] = 8; // bits
+    ihdr[9] = 6; // RGBA
+    ihdr[10] = ihdr[11] = ihdr[12] = 0;
+    chunk("IHDR", ihdr, 13);
+    chunk("IDAT", z.data(), z.size());
+    chunk("IEND", nullptr, 0);
+    return std::fclose(f) == 0;
+}
+
+// One frame of an image: column c, row r of a grid, drawn by its look.
+void DrawFrame(Sheet &s, int ox, int oy, int w, int h, int col, int row, const std::string &look,
+               const std::string &label, Rgba tint, TTF_Font *font, TTF_Font *small) {
+    const Rgba ink{255, 255, 255};
+    const Rgba dark{24, 28, 40};
+    if (look == "background") {
+        s.RoundRect(ox, oy, w, h, 0, Darker(tint, 0.55), Darker(tint, 0.85));
+        // Soft diagonal stripes in the palette's gold.
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (((x + y) / 40) % 2 == 0)
+                    s.Blend(ox + x, oy + y, {PALETTE[0].r, PALETTE[0].g, PALETTE[0].b, 14});
+        s.RoundRect(ox + 8, oy + 8, w - 16, 6, 3, Lighter(tint, 0.3), tint);
+        return;
+    }
+    if (look == "button") {
+        Rgba base = tint;
+        int press = 0;
+        if (col == 1)
+            base = Lighter(tint, 0.25);
+        else if (col == 2) {
+            base = Darker(tint, 0.25);
+            press = 1;
+        } else if (col == 3)
+            base = Grey(Darker(tint, 0.2));
+        s.RoundRect(ox, oy, w, h, h / 3, Darker(base, 0.45), Darker(base, 0.45));
+        s.RoundRect(ox + 1, oy + 1, w - 2, h - 2, h / 3, Lighter(base, 0.35), Darker(base, 0.15));
+        s.Text(h < 24 ? small : font, label, ox + w / 2 + press, oy + h / 2 + press,
+               col == 3 ? Rgba{200, 200, 200} : ink, col != 3);
+        return;
+    }
+    if (look == "panel" || look == "field") {
+        Rgba top = look == "field" ? Rgba{250, 250, 245} : Lighter(tint, 0.15);
+        Rgba bottom = look == "field" ? Rgba{225, 225, 215} : Darker(tint, 0.15);
+        s.RoundRect(ox, oy, w, h, 8, Darker(tint, 0.5), Darker(tint, 0.5));
+        s.RoundRect(ox + 2, oy + 2, w - 4, h - 4, 7, top, bottom);
+        s.Text(font, label, ox + w / 2, oy + h / 2, dark, false);
+        return;
+    }
+    if (look == "cell" || look == "roomcell" || look == "bevel") {
+        bool locked = look == "roomcell" && (row & 1);
+        bool selected = look == "roomcell" && (row & 2);
+        if (look == "bevel") {
+            if (row == 0)
+                s.RoundRect(ox, oy, w, h, 4, {255, 255, 255, 90}, {255, 255, 255, 30});
+            return;
+        }
+        Rgba fill = selected ? PALETTE[10] : tint;
+        s.RoundRect(ox, oy, w, h, 3, Lighter(fill, 0.2), Darker(fill, 0.1));
+        s.RoundRect(ox + 1, oy + h - 1, w - 2, 1, 0, Darker(fill, 0.4), Darker(fill, 0.4));
+        if (locked) {
+            int lx = ox + w - h, ly = oy + h / 4;
+            s.RoundRect(lx, ly + h / 5, h / 2, h / 3, 2, PALETTE[8], Darker(PALETTE[8], 0.3));
+            s.RoundRect(lx + h / 10, ly, h / 3, h / 3, h / 6, {0, 0, 0, 0}, {0, 0, 0, 0});
+        }
+        return;
+    }
+    if (look == "oval") {
+        s.Ellipse(ox, oy, w, h, Lighter(tint, 0.3), Darker(tint, 0.3));
+        s.Ellipse(ox + 4, oy + 4, w - 8, h - 8, Lighter(tint, 0.5), tint);
+        return;
+    }
+    if (look == "title") {
+        s.RoundRect(ox, oy, w, h, h / 2, Lighter(tint, 0.2), Darker(tint, 0.3));
+        s.Text(font, label, ox + w / 2, oy + h / 2, PALETTE[10], true);
+        return;
+    }
+    if (look == "frame") {
+        s.RoundRect(ox, oy, w, h, 6, PALETTE[0], Darker(PALETTE[0], 0.4));
+        s.RoundRect(ox + 7, oy + 7, w - 14, h - 14, 2, {40, 40, 50}, {70, 70, 80});
+        return;
+    }
+    if (look == "track" || look == "thumb") {
+        Rgba c = look == "track" ? Darker(tint, 0.2) : tint;
+        s.RoundRect(ox, oy, w, h, w / 2, Lighter(c, 0.2), Darker(c, 0.2));
+        return;
+    }
+    if (look == "arrowup" || look == "arrowdown") {
+        Rgba base = col == 1   ? Lighter(tint, 0.25)
+                    : col == 2 ? Darker(tint, 0.25)
+                    : col == 3 ? Grey(tint)
+                               : tint;
+        s.RoundRect(ox, oy, w, h, 3, Lighter(base, 0.3), Darker(base, 0.2));
+        s.Triangle(ox + w / 4, oy + h / 4, w / 2, h / 2, look == "arrowup", ink);
+        return;
+    }
+    if (look == "cursor") {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x <= y * w / h; ++x) {
+                bool edge = x == 0 || x == y * w / h || y == h - 1;
+                s.Blend(ox + x, oy + y, edge ? Rgba{0, 0, 0} : Rgba{255, 255, 255});
+            }
+        return;
+    }
+    // icons and anything else: a badge per column, numbered when there are several.
+    Rgba c = Mix(tint, PALETTE[static_cast<size_t>((col * 5 + 4) % 12)], col ? 0.5 : 0.0);
+    s.Ellipse(ox + 1, oy + 1, w - 2, h - 2, Lighter(c, 0.35), Darker(c, 0.25));
+    std::string text = label.empty() ? std::to_string(col) : label;
+    s.Text(small, text, ox + w / 2, oy + h / 2, dark, false);
+}
+
+int GenerateImages(const std::string &data, const std::string &out, TTF_Font *font, TTF_Font *small) {
+    int made = 0;
+    std::string dir = data + "/cfg/images";
+    DIR *d = opendir(dir.c_str());
+    if (!d)
+        return 0;
+    std::vector<std::string> tables;
+    while (dirent *e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n.size() > 4 && n.substr(n.size() - 4) == ".cfg")
+            tables.push_back(dir + "/" + n);
+    }
+    closedir(d);
+    std::sort(tables.begin(), tables.end());
+    for (const std::string &table : tables)
+        for (const Section &sec : ReadTable(table)) {
+            std::string file = sec.Get("file");
+            if (!SafeRelative(file)) {
+                std::fprintf(stderr, "assetgen: %s: [%s] has no usable file, skipped\n", table.c_str(),
+                             sec.name.c_str());
+                continue;
+            }
+            int cols = std::max(1, std::atoi(sec.Get("columns", "1").c_str()));
+            int rows = std::max(1, std::atoi(sec.Get("rows", "1").c_str()));
+            auto size = Split(sec.Get("size", "100, 40"), ',');
+            int w = size.size() == 2 ? std::clamp(std::atoi(size[0].c_str()), 1, 2048) : 100;
+            int h = size.size() == 2 ? std::clamp(std::atoi(size[1].c_str()), 1, 2048) : 40;
+            Rgba tint =
+                PALETTE[static_cast<size_t>(std::clamp(std::atoi(sec.Get("tint", "4").c_str()), 0, 11))];
+            Sheet sheet(w * cols, h * rows);
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < cols; ++c)
+                    DrawFrame(sheet, c * w, r * h, w, h, c, r, sec.Get("look", "panel"), sec.Get("label"),
+                              tint, font, small);
+            std::string path = out + "/" + file;
+            MakeDirs(path);
+            if (!WritePng(sheet, path)) {
+                std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
+                return -1;
+            }
+            ++made;
+        }
+    return made;
+}
+
+// ---------------------------------------------------------------- sounds
+constexpr int RATE = 22050;
+
+bool WriteWav(const std::string &path, const std::vector<int16_t> &samples) {
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    auto u32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, f); };
+    auto u16 = [&](uint16_t v) { std::fwrite(&v, 2, 1, f); };
+    uint32_t bytes = static_cast<uint32_t>(samples.size() * 2);
+    std::fwrite("RIFF", 1, 4, f);
+    u32(36 + bytes);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(RATE);
+    u32(RATE * 2);
+    u16(2);
+    u16(16);
+    std::fwrite("data", 1, 4, f);
+    u32(bytes);
+    std::fwrite(samples.data(), 2, samples.size(), f);
+    return std::fclose(f) == 0;
+}
+
+std::vector<int16_t> Synth(const std::string &effect, int ms, unsigned seed) {
+    size_t n = static_cast<size_t>(RATE) * static_cast<size_t>(std::max(ms, 20)) / 1000;
+    std::vector<double> v(n, 0.0);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    const double pi = 3.14159265358979;
+    auto tone = [&](double freq, double start, double len, double amp, double decay) {
+        size_t a = static_cast<size_t>(start * RATE),
+               b = std::min(n, static_cast<size_t>((start + len) * RATE));
+        for (size_t i = a; i < b; ++i) {
+            double t = static_cast<double>(i - a) / RATE;
+            double env = std::exp(-t * decay) * std::min(1.0, t * 400);
+            v[i] += amp * env * (std::sin(2 * pi * freq * t) + 0.3 * std::sin(4 * pi * freq * t));
+        }
+    };
+    double secs = static_cast<double>(n) / RATE;
+    if (effect == "click") {
+        for (size_t i = 0; i < n; ++i)
+            v[i] = noise(rng) * std::exp(-static_cast<double>(i) / (RATE * 0.004));
+    } else if (effect == "ding") {
+        tone(1318.5, 0, secs, 0.5, 5);
+        tone(1975.5, 0, secs, 0.25, 7);
+    } else if (effect == "chime") {
+        double notes[] = {880, 1108.7, 1318.5};
+        for (int k = 0; k < 3; ++k)
+            tone(notes[k], k * secs / 4, secs, 0.35, 4);
+    } else if (effect == "buzz") {
+        for (size_t i = 0; i < n; ++i) {
+            double t = static_cast<double>(i) / RATE;
+            v[i] = 0.35 * (std::fmod(t * 110, 1.0) < 0.5 ? 1 : -1) * std::min(1.0, (secs - t) * 10);
+        }
+    } else if (effect == "sad") {
+        double notes[] = {392, 370, 349, 330};
+        for (int k = 0; k < 4; ++k)
+            tone(notes[k], k * secs / 4, secs / 3, 0.4, 2);
+    } else if (effect == "tick") {
+        for (double t = 0; t < secs; t += 0.25)
+            tone(2000, t, 0.03, 0.5, 80);
+    } else if (effect == "whoosh") {
+        double lp = 0;
+        for (size_t i = 0; i < n; ++i) {
+            double t = static_cast<double>(i) / n;
+            lp += (noise(rng) - lp) * (0.05 + 0.4 * t);
+            v[i] = lp * std::sin(pi * t) * 1.5;
+        }
+    } else if (effect == "applause") {
+        for (size_t i = 0; i < n; ++i) {
+            double t = static_cast<double>(i) / n;
+            v[i] =
+                noise(rng) * 0.25 * std::sin(pi * std::min(1.0, t * 1.2)) * (0.6 + 0.4 * std::sin(i * 0.013));
+        }
+    } else if (effect == "fanfare") {
+        double notes[] = {523.3, 659.3, 784, 1046.5};
+        double step = std::min(0.2, secs / 6);
+        for (int k = 0; k < 4; ++k)
+            tone(notes[k], k * step, k == 3 ? secs - 3 * step : step * 1.5, 0.35, k == 3 ? 1.5 : 3);
+    } else if (effect == "music") {
+        // A gentle arpeggio loop.
+        double chords[4][3] = {
+            {261.6, 329.6, 392}, {220, 261.6, 329.6}, {174.6, 220, 261.6}, {196, 246.9, 293.7}};
+        double beat = 0.25;
+        int i = 0;
+        for (double t = 0; t + beat <= secs; t += beat, ++i) {
+            const double *c = chords[(i / 8) % 4];
+            tone(c[i % 3], t, beat * 2, 0.22, 3);
+            if (i % 8 == 0)
+                tone(c[0] / 2, t, beat * 8, 0.18, 0.8);
+        }
+    } else {
+        tone(660, 0, secs / 2, 0.4, 3);
+        tone(880, secs / 2, secs / 2, 0.4, 3);
+    }
+    std::vector<int16_t> out(n);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<int16_t>(std::clamp(v[i], -1.0, 1.0) * 30000);
+    return out;
+}
+
+std::vector<int16_t> ReadWavSamples(const std::string &path) {
+    std::vector<int16_t> out;
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return out;
+    unsigned char head[12], chunk[8];
+    if (std::fread(head, 1, 12, f) == 12 && !std::memcmp(head, "RIFF", 4))
+        while (std::fread(chunk, 1, 8, f) == 8) {
+            uint32_t size =
+                chunk[4] | (chunk[5] << 8) | (chunk[6] << 16) | (static_cast<uint32_t>(chunk[7]) << 24);
+            if (!std::memcmp(chunk, "data", 4)) {
+                // espeak-ng may leave the size open while streaming: read to the end.
+                std::vector<int16_t> buf(65536);
+                size_t got;
+                while ((got = std::fread(buf.data(), 2, buf.size(), f)) > 0)
+                    out.insert(out.end(), buf.begin(), buf.begin() + static_cast<long>(got));
+                if (size != 0xFFFFFFFFu && size / 2 < out.size())
+                    out.resize(size / 2);
+                break;
+            }
+            std::fseek(f, static_cast<long>(size + (size & 1)), SEEK_CUR);
+        }
+    std::fclose(f);
+    return out;
+}
+
+struct Job {
+    std::string text, path;
+};
+
+// Speaks the texts with espeak-ng, several at once; the text goes as an argument, never
+// through a shell. Answers the jobs that failed.
+std::vector<Job> Speak(const std::string &espeak, const std::vector<Job> &jobs) {
+    std::vector<Job> failed;
+    std::map<pid_t, Job> running;
+    size_t next = 0;
+    while (next < jobs.size() || !running.empty()) {
+        while (next < jobs.size() && running.size() < 8) {
+            const Job &j = jobs[next++];
+            pid_t pid = fork();
+            if (pid == 0) {
+                int devnull = open("/dev/null", O_WRONLY);
+                if (devnull >= 0) {
+                    dup2(devnull, 1);
+                    dup2(devnull, 2);
+                }
+                execl(espeak.c_str(), espeak.c_str(), "-v", "en-us", "-s", "160", "-w",
+                      (j.path + ".tmp").c_str(), "--", j.text.c_str(), static_cast<char *>(nullptr));
+                _exit(127);
+            }
+            if (pid < 0)
+                failed.push_back(j);
+            else
+                running[pid] = j;
+        }
+        int status = 0;
+        pid_t done = wait(&status);
+        if (done < 0)
+            break;
+        auto it = running.find(done);
+        if (it == running.end())
+            continue;
+        Job j = it->second;
+        running.erase(it);
+        std::string tmp = j.path + ".tmp";
+        std::vector<int16_t> samples =
+            WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ReadWavSamples(tmp) : std::vector<int16_t>();
+        std::remove(tmp.c_str());
+        if (samples.empty()) {
+            failed.push_back(j);
+            continue;
+        }
+        // A short breath after every line, and at least 1.2 s in all.
+        size_t minimum = static_cast<size_t>(RATE) * 12 / 10;
+        samples.resize(std::max(samples.size() + RATE / 5, minimum), 0);
+        if (!WriteWav(j.path, samples))
+            failed.push_back(j);
+    }
+    return failed;
+}
+
+int GenerateSounds(const std::string &data, const std::string &out, const std::string &espeak) {
+    int made = 0;
+    std::vector<Job> voices;
+    unsigned seed = 1;
+    for (const Section &sec : ReadTable(data + "/cfg/sounds.cfg")) {
+        std::vector<std::string> files;
+        bool music = Lower(sec.name) == "music";
+        if (music) {
+            for (auto &kv : sec.keys)
+                files.push_back(kv.second);
+        } else {
+            files = Split(sec.Get("files"), ',');
+        }
+        std::vector<std::string> texts = Split(sec.Get("text"), '|');
+        for (size_t i = 0; i < files.size(); ++i) {
+            const std::string &file = files[i];
+            if (!SafeRelative(file)) {
+                std::fprintf(stderr, "assetgen: [%s] names an unusable file, skipped\n", sec.name.c_str());
+                continue;
+            }
+            std::string path = out + "/" + file;
+            MakeDirs(path);
+            if (!texts.empty() && !texts[0].empty()) {
+                voices.push_back(Job{texts[std::min(i, texts.size() - 1)], path});
+                continue;
+            }
+            std::string effect = music ? "music" : sec.Get("effect", "tone");
+            int ms = music ? 8000 : std::atoi(sec.Get("length", "600").c_str());
+            if (!WriteWav(path, Synth(effect, std::clamp(ms, 20, 60000), seed++))) {
+                std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
+                return -1;
+            }
+            ++made;
+        }
+    }
+    std::vector<Job> unspoken = voices;
+    if (!espeak.empty() && access(espeak.c_str(), X_OK) == 0)
+        unspoken = Speak(espeak, voices);
+    else
+        std::fprintf(stderr, "assetgen: espeak-ng not found, voice-overs are tones\n");
+    for (const Job &j : unspoken)
+        if (!WriteWav(j.path, Synth("tone", 1400, seed++))) {
+            std::fprintf(stderr, "assetgen: cannot write %s\n", j.path.c_str());
+            return -1;
+        }
+    return made + static_cast<int>(voices.size());
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::string data, out, fontPath, espeak;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string k = argv[i];
+        if (k == "--data")
+            data = argv[i + 1];
+        else if (k == "--out")
+            out = argv[i + 1];
+        else if (k == "--font")
+            fontPath = argv[i + 1];
+        else if (k == "--espeak")
+            espeak = argv[i + 1];
+    }
+    if (data.empty() || out.empty()) {
+        std::fprintf(stderr, "usage: assetgen --data DIR --out DIR [--font FILE] [--espeak PATH]\n");
+        return 2;
+    }
+    if (espeak.find("NOTFOUND") != std::string::npos)
+        espeak.clear();
+    if (TTF_Init() != 0) {
+        std::fprintf(stderr, "assetgen: SDL_ttf: %s\n", TTF_GetError());
+        return 1;
+    }
+    TTF_Font *font = fontPath.empty() ? nullptr : TTF_OpenFont(fontPath.c_str(), 15);
+    TTF_Font *small = fontPath.empty() ? nullptr : TTF_OpenFont(fontPath.c_str(), 11);
+    if (!font || !small)
+        std::fprintf(stderr, "assetgen: no label font (%s); images get no labels\n", fontPath.c_str());
+    int images = GenerateImages(data, out, font, small);
+    int sounds = images < 0 ? -1 : GenerateSounds(data, out, espeak);
+    if (font)
+        TTF_CloseFont(font);
+    if (small)
+        TTF_CloseFont(small);
+    TTF_Quit();
+    if (images < 0 || sounds < 0)
+        return 1;
+    std::printf("assetgen: %d images, %d sounds\n", images, sounds);
+    return 0;
+}

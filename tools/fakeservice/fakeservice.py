@@ -6,6 +6,7 @@ itself and sharing no code with the client, so that tests check the client again
 independent peer.
 
     fakeservice.py --port 0 [--scenario FILE] [--record FILE] [--deadline SECONDS]
+                   [--web-port 0 [web options, see web.py]]
 
 stdout: the first line is "listening on 127.0.0.1:PORT"; then one status word a line
 ("open N", "closed N", "half N", "played NAME N", "sent N", "error ...", "stopped WHY")
@@ -534,6 +535,9 @@ class LobbyService:
 
     def serve(self):
         self.print_line("listening on 127.0.0.1:%d" % self.port)
+        web = getattr(self, "web", None)
+        for line in web.status_lines() if web else []:
+            self.print_line(line)
         threading.Thread(target=self.read_commands, name="stdin", daemon=True).start()
         while not self.stopping.is_set():
             if time.monotonic() > self.deadline:
@@ -551,6 +555,8 @@ class LobbyService:
                 self.connections.append(conn)
             conn.thread.start()
         self.listener.close()
+        if web:
+            web.stop()
         for conn in list(self.connections):
             conn.thread.join(timeout=5)
         self.status("stopped", self.why)
@@ -633,6 +639,9 @@ def main(argv=None):
     parser.add_argument("--record", help="write the JSON frame records to this file instead of stdout")
     parser.add_argument("--deadline", type=float, default=600.0, help="stop after this many seconds (default 600)")
     parser.add_argument("--ending", choices=sorted(ENDINGS), help="line ending of server lines (overrides the scenario)")
+    parser.add_argument("--web-port", type=int, help="also serve the web pages (web.py) on this port; 0 picks one")
+    import web as web_side
+    web_side.add_arguments(parser, "web-")
     args = parser.parse_args(argv)
     if not 0 <= args.port <= 65535 or not 0 < args.deadline <= 24 * 3600:
         parser.error("port must be 0..65535 and deadline between 0 and one day")
@@ -641,7 +650,18 @@ def main(argv=None):
     except (OSError, ScenarioError) as e:
         print("fakeservice: %s" % e, file=sys.stderr)
         return 2
-    LobbyService(scenario, args.port, args.record, args.deadline, args.ending).serve()
+    service = LobbyService(scenario, args.port, args.record, args.deadline, args.ending)
+    if args.web_port is not None:
+        accounts = {name: (password, passid or "") for name, (password, passid) in scenario.accounts.items()}
+        try:
+            service.web = web_side.WebSide(service.record, web_side.parse_accounts(args.web_account) or accounts,
+                                           args.web_pc1_key, args.web_login_redirect, args.web_port,
+                                           args.web_foreign_port, not args.web_no_tls)
+        except (OSError, ValueError) as e:
+            print("fakeservice: web side: %s" % e, file=sys.stderr)
+            return 2
+        service.web.start()
+    service.serve()
     return 0
 
 

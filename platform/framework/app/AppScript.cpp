@@ -132,34 +132,58 @@ void AnimatedAppScript::BuildMenuCast() {
         _menuCast->SetBackground(v);
     Color back = cfg->ValueAsColor(L"menu", L"backgroundcolor", Color(16, 18, 48, 255));
     _menuCast->SetBackgroundColor(back);
-    // [button N]: an image button (image = a four-frame resource) or a text entry.
+    auto fontOf = [&](const std::wstring& section) {
+        Font* font = nullptr;
+        if (fw::AnimKey(cfg, section, L"font", v))
+            font = fw::GetRegisteredFont(v);
+        return font ? font : fw::GetDialogFont();
+    };
+    if (cfg->HasSection(L"title")) {
+        std::wstring text = cfg->Value(L"title", L"text", L"").AsString();
+        Point pos = cfg->ValueAsPoint(L"title", L"pos", Point(200, 80));
+        Color c = cfg->ValueAsColor(L"title", L"color", Color(255, 220, 90, 255));
+        int width = cfg->Value(L"title", L"width", 400).AsInt();
+        auto* t = new CastMemberTextImage(_menuCast.get(), text, fontOf(L"title"), c, pos.x, pos.y, 20, width);
+        t->Justify(2);
+        t->SetCastOwned(true);
+        t->AllowClicks(false);
+        t->SetName(L"menu title");
+    }
+    // [button N]: an image button (image = a four-frame resource), with an optional
+    // text label on it, or a text entry alone.
     for (int id = 1; id <= 11; ++id) {
         const std::wstring section = L"button " + std::to_wstring(id);
         if (!cfg->HasSection(section))
             continue;
         Point pos = cfg->ValueAsPoint(section, L"pos", Point(300, 200 + 40 * id));
         int priority = cfg->Value(section, L"priority", 20).AsInt();
+        std::wstring text = cfg->Value(section, L"text", L"").AsString();
+        Color c1 = cfg->ValueAsColor(section, L"color", Color(255, 255, 255, 255));
+        Color c2 = cfg->ValueAsColor(section, L"overcolor", Color(255, 210, 60, 255));
+        const std::wstring name = L"menu button " + std::to_wstring(id);
         if (fw::AnimKey(cfg, section, L"image", v)) {
             auto* b = new CastMemberButton(_menuCast.get(), v, id, pos.x, pos.y, priority, this);
             b->SetCastOwned(true);
-            b->SetName(L"menu button " + std::to_wstring(id));
+            b->SetName(name);
+            if (!text.empty()) {
+                auto* label = new CastMemberTextImage(_menuCast.get(), text, fontOf(section), c1, pos.x, pos.y,
+                                                      priority - 1, b->GetW());
+                label->Justify(2);
+                label->Move(pos.x, pos.y + (b->GetH() - label->GetH()) / 2);
+                label->SetCastOwned(true);
+                label->AllowClicks(false);
+                label->SetName(name + L" label");
+            }
             continue;
         }
-        std::wstring text = cfg->Value(section, L"text", L"").AsString();
-        Font* font = nullptr;
-        if (fw::AnimKey(cfg, section, L"font", v))
-            font = fw::GetRegisteredFont(v);
-        if (!font)
-            font = fw::GetDialogFont();
-        Color c1 = cfg->ValueAsColor(section, L"color", Color(255, 255, 255, 255));
-        Color c2 = cfg->ValueAsColor(section, L"overcolor", Color(255, 210, 60, 255));
         Color shadow = cfg->ValueAsColor(section, L"shadowcolor", Color(0, 0, 0, 160));
         int width = cfg->Value(section, L"width", 200).AsInt();
-        auto* t = new CastMemberText(_menuCast.get(), text, font, c1, c2, shadow, width, pos.x, pos.y, priority);
+        auto* t = new CastMemberText(_menuCast.get(), text, fontOf(section), c1, c2, shadow, width, pos.x, pos.y,
+                                     priority);
         t->SetID(id);
         t->SetButtonListener(this);
         t->Justify(2, true);
-        t->SetName(L"menu button " + std::to_wstring(id));
+        t->SetName(name);
     }
 }
 

@@ -16,8 +16,8 @@ namespace {
 constexpr int DEFAULT_CHANNELS = 8; // SDL_mixer's own default before Allocate
 } // namespace
 
-System& Sys() {
-    static System* s = new System; // listeners may be destroyed during exit
+System &Sys() {
+    static System *s = new System; // listeners may be destroyed during exit
     return *s;
 }
 
@@ -29,7 +29,7 @@ void System::Collect() {
     for (int ch : ended) {
         if (!Valid(ch))
             continue;
-        Slot& s = slots[static_cast<size_t>(ch)];
+        Slot &s = slots[static_cast<size_t>(ch)];
         if (!s.active)
             continue;
         s.active = false;
@@ -50,20 +50,20 @@ int System::FreeChannel() {
     return best;
 }
 
-void System::Queue(CueListener* listener, int state, int delay, const std::wstring& id) {
+void System::Queue(CueListener *listener, int state, int delay, const std::wstring &id) {
     if (listener)
         due.push_back(Notice{listener, state, delay, id});
 }
 
-void System::Forget(const void* listener) {
-    auto match = [&](CueListener* l) { return l && (!listener || static_cast<const void*>(l) == listener); };
-    for (Notice& n : due)
+void System::Forget(const void *listener) {
+    auto match = [&](CueListener *l) { return l && (!listener || static_cast<const void *>(l) == listener); };
+    for (Notice &n : due)
         if (match(n.listener))
             n.listener = nullptr;
-    for (Notice& n : delivering)
+    for (Notice &n : delivering)
         if (match(n.listener))
             n.listener = nullptr;
-    for (Slot& s : slots)
+    for (Slot &s : slots)
         if (match(s.listener))
             s.listener = nullptr;
 }
@@ -73,7 +73,7 @@ void System::Stop(int channel, int fadeMs) {
         return;
     // An end that was already reported stays reported; from here on the channel is silent.
     Collect();
-    Slot& s = slots[static_cast<size_t>(channel)];
+    Slot &s = slots[static_cast<size_t>(channel)];
     s.active = false;
     s.listener = nullptr;
     if (!backend)
@@ -84,9 +84,9 @@ void System::Stop(int channel, int fadeMs) {
         backend->Halt(channel);
 }
 
-int Start(const std::wstring& id, const std::wstring& file, unsigned durationMs, int volume, int loops,
-          CueListener* listener, int state, int delay) {
-    System& sys = Sys();
+int Start(const std::wstring &id, const std::wstring &file, unsigned durationMs, int volume, int loops,
+          CueListener *listener, int state, int delay) {
+    System &sys = Sys();
     sys.Collect();
     SoundEvent ev;
     ev.id = id;
@@ -97,7 +97,7 @@ int Start(const std::wstring& id, const std::wstring& file, unsigned durationMs,
     ev.listener = listener;
     ev.start = fw::Ticks();
 
-    const wchar_t* failure = nullptr;
+    const wchar_t *failure = nullptr;
     int channel = -1;
     if (!sys.backend)
         failure = L"the sound is off";
@@ -115,7 +115,7 @@ int Start(const std::wstring& id, const std::wstring& file, unsigned durationMs,
         sys.played.push_back(ev);
         return -1;
     }
-    Slot& s = sys.slots[static_cast<size_t>(channel)];
+    Slot &s = sys.slots[static_cast<size_t>(channel)];
     s.active = true;
     s.listener = listener;
     s.state = state;
@@ -132,17 +132,17 @@ int Start(const std::wstring& id, const std::wstring& file, unsigned durationMs,
 using namespace fw::audio;
 
 bool Audio::Open() {
-    System& sys = Sys();
+    System &sys = Sys();
     if (sys.opened)
         return sys.backend != nullptr;
     sys.opened = true;
     if (!sys.hook)
-        sys.hook = fw::ListenerRegistry::AddHook([](const void* listener) { Sys().Forget(listener); });
+        sys.hook = fw::ListenerRegistry::AddHook([](const void *listener) { Sys().Forget(listener); });
 
-    const char* mode = std::getenv("FW_AUDIO");
+    const char *mode = std::getenv("FW_AUDIO");
     std::string choice = mode ? mode : "";
     if (choice.empty()) {
-        const char* driver = std::getenv("SDL_AUDIODRIVER");
+        const char *driver = std::getenv("SDL_AUDIODRIVER");
         choice = driver && std::strcmp(driver, "dummy") == 0 ? "virtual" : "mixer";
     }
     if (choice == "virtual")
@@ -165,7 +165,7 @@ bool Audio::Open() {
 }
 
 void Audio::Close() {
-    System& sys = Sys();
+    System &sys = Sys();
     if (sys.backend)
         sys.backend->Close();
     sys.backend.reset();
@@ -175,12 +175,16 @@ void Audio::Close() {
     sys.opened = false;
 }
 
-bool Audio::IsOpen() { return Sys().backend != nullptr; }
+bool Audio::IsOpen() {
+    return Sys().backend != nullptr;
+}
 
-std::string Audio::BackendName() { return Sys().backend ? Sys().backend->Name() : "off"; }
+std::string Audio::BackendName() {
+    return Sys().backend ? Sys().backend->Name() : "off";
+}
 
 void Audio::DeliverEndNotices() {
-    System& sys = Sys();
+    System &sys = Sys();
     if (sys.inDelivery)
         return;
     sys.Collect();
@@ -205,23 +209,27 @@ void Audio::DeliverEndNotices() {
 int Audio::PendingNotices() {
     Sys().Collect();
     int n = 0;
-    for (const Notice& notice : Sys().due)
+    for (const Notice &notice : Sys().due)
         n += notice.listener ? 1 : 0;
     return n;
 }
 
-const std::vector<SoundEvent>& Audio::PlayedSounds() { return Sys().played; }
+const std::vector<SoundEvent> &Audio::PlayedSounds() {
+    return Sys().played;
+}
 
-void Audio::ClearPlayedSounds() { Sys().played.clear(); }
+void Audio::ClearPlayedSounds() {
+    Sys().played.clear();
+}
 
 void Audio::EndSound(int channel) {
-    System& sys = Sys();
+    System &sys = Sys();
     if (!sys.backend || !sys.Valid(channel))
         return;
     if (sys.backend->EndNow(channel))
         return;
     // A backend that cannot end a recording early: end it here, as if it had.
-    Slot& s = sys.slots[static_cast<size_t>(channel)];
+    Slot &s = sys.slots[static_cast<size_t>(channel)];
     if (!s.active)
         return;
     sys.Collect();

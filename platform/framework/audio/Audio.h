@@ -21,12 +21,12 @@ class CueListener;
 
 struct SoundEvent {
     std::wstring id;
-    std::wstring file;   // empty when the id is unknown
-    int channel = -1;    // -1: it could not be played
+    std::wstring file; // empty when the id is unknown
+    int channel = -1;  // -1: it could not be played
     int loops = 0;
     int state = -1;
     int delay = 0;
-    CueListener* listener = nullptr; // for comparison only: it may be gone
+    CueListener *listener = nullptr; // for comparison only: it may be gone
     unsigned start = 0;              // fw::Ticks when asked for
 };
 
@@ -46,7 +46,7 @@ public:
     static int PendingNotices();
 
     // Every sound asked for since the last clear, in order.
-    static const std::vector<SoundEvent>& PlayedSounds();
+    static const std::vector<SoundEvent> &PlayedSounds();
     static void ClearPlayedSounds();
     // The recording on the channel ends now; its notice comes with the next delivery.
     static void EndSound(int channel);

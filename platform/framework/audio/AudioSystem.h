@@ -13,7 +13,7 @@ namespace fw::audio {
 
 struct Slot {
     bool active = false; // a sound we started is on it and has not ended
-    CueListener* listener = nullptr;
+    CueListener *listener = nullptr;
     int state = -1;
     int delay = 0;
     std::wstring id;
@@ -21,7 +21,7 @@ struct Slot {
 };
 
 struct Notice {
-    CueListener* listener;
+    CueListener *listener;
     int state;
     int delay;
     std::wstring id;
@@ -44,17 +44,17 @@ struct System {
     void Collect();
     // The least recently used free channel, or -1.
     int FreeChannel();
-    void Queue(CueListener* listener, int state, int delay, const std::wstring& id);
-    void Forget(const void* listener); // null: every listener
+    void Queue(CueListener *listener, int state, int delay, const std::wstring &id);
+    void Forget(const void *listener); // null: every listener
     void Stop(int channel, int fadeMs);
     bool Valid(int channel) const { return channel >= 0 && static_cast<size_t>(channel) < slots.size(); }
 };
 
-System& Sys();
+System &Sys();
 
 // Plays one recording of a table entry on a free channel; records it; queues the
 // notice of a sound that cannot be played. Answers the channel or -1.
-int Start(const std::wstring& id, const std::wstring& file, unsigned durationMs, int volume, int loops,
-          CueListener* listener, int state, int delay);
+int Start(const std::wstring &id, const std::wstring &file, unsigned durationMs, int volume, int loops,
+          CueListener *listener, int state, int delay);
 
 } // namespace fw::audio

@@ -9,9 +9,9 @@ using namespace fw::audio;
 namespace {
 
 // Stable objects: callers keep the pointers GetChannel answers.
-Channel* Object(int number) {
-    static std::deque<Channel>* objects = new std::deque<Channel>;
-    static Channel* none = new Channel(-1);
+Channel *Object(int number) {
+    static std::deque<Channel> *objects = new std::deque<Channel>;
+    static Channel *none = new Channel(-1);
     if (number < 0 || !Sys().Valid(number))
         return none;
     while (static_cast<int>(objects->size()) <= number)
@@ -22,7 +22,7 @@ Channel* Object(int number) {
 } // namespace
 
 void Channel::Allocate(int count) {
-    System& sys = Sys();
+    System &sys = Sys();
     if (count < 0)
         count = 0;
     for (size_t i = 0; i < sys.slots.size(); ++i)
@@ -32,12 +32,16 @@ void Channel::Allocate(int count) {
     sys.slots.assign(static_cast<size_t>(sys.backend ? count : 0), Slot());
 }
 
-int Channel::GetCount() { return static_cast<int>(Sys().slots.size()); }
+int Channel::GetCount() {
+    return static_cast<int>(Sys().slots.size());
+}
 
-Channel* Channel::GetChannel(int channel) { return Object(channel); }
+Channel *Channel::GetChannel(int channel) {
+    return Object(channel);
+}
 
 void Channel::StopAll() {
-    System& sys = Sys();
+    System &sys = Sys();
     for (size_t i = 0; i < sys.slots.size(); ++i)
         sys.Stop(static_cast<int>(i), 0);
 }
@@ -55,19 +59,25 @@ void Channel::FadeOutChannel(int channel, int ms) {
 }
 
 void Channel::FadeAll(int ms) {
-    System& sys = Sys();
+    System &sys = Sys();
     for (size_t i = 0; i < sys.slots.size(); ++i)
         if (sys.slots[i].active)
             sys.Stop(static_cast<int>(i), ms);
 }
 
-void Channel::DetachCueListener(CueListener* listener) { Sys().Forget(listener); }
+void Channel::DetachCueListener(CueListener *listener) {
+    Sys().Forget(listener);
+}
 
 bool Channel::IsPlaying() const {
-    System& sys = Sys();
+    System &sys = Sys();
     return sys.backend && sys.Valid(_number) && sys.backend->IsPlaying(_number);
 }
 
-void Channel::FadeOut(int ms) { FadeOutChannel(_number, ms); }
+void Channel::FadeOut(int ms) {
+    FadeOutChannel(_number, ms);
+}
 
-void Channel::Stop() { StopChannel(_number); }
+void Channel::Stop() {
+    StopChannel(_number);
+}

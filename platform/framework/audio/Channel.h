@@ -11,14 +11,14 @@ public:
     static void Allocate(int count);
     static int GetCount();
     // Never null: a negative or unknown number gives a channel that is not playing.
-    static Channel* GetChannel(int channel);
+    static Channel *GetChannel(int channel);
     static void StopAll();
     // A negative number does nothing (the mixer's -1 would stop every channel).
     static void StopChannel(int channel);
     static void FadeOutChannel(int channel, int ms);
     static void FadeAll(int ms);
     // Drops every pending and future notice for the listener; null: for every listener.
-    static void DetachCueListener(CueListener* listener);
+    static void DetachCueListener(CueListener *listener);
 
     int GetNumber() const { return _number; }
     bool IsPlaying() const;

@@ -35,7 +35,7 @@ void ChannelFinished(int channel) {
 class MixerBackend : public AudioBackend {
 public:
     ~MixerBackend() override { Close(); }
-    const char* Name() const override { return "mixer"; }
+    const char *Name() const override { return "mixer"; }
 
     bool Open() override {
         if (_open)
@@ -49,7 +49,7 @@ public:
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
-        for (auto& a : g_armed)
+        for (auto &a : g_armed)
             a = false;
         Mix_ChannelFinished(ChannelFinished);
         _open = true;
@@ -59,16 +59,16 @@ public:
     void Close() override {
         if (!_open)
             return;
-        for (auto& a : g_armed)
+        for (auto &a : g_armed)
             a = false;
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
         Mix_ChannelFinished(nullptr);
-        for (auto& c : _chunks)
+        for (auto &c : _chunks)
             if (c.second)
                 Mix_FreeChunk(c.second);
         _chunks.clear();
-        for (auto& m : _music)
+        for (auto &m : _music)
             if (m.second)
                 Mix_FreeMusic(m.second);
         _music.clear();
@@ -82,19 +82,20 @@ public:
     void AllocateChannels(int count) override {
         if (count > MAX_CHANNELS)
             count = MAX_CHANNELS;
-        for (auto& a : g_armed)
+        for (auto &a : g_armed)
             a = false;
         Mix_HaltChannel(-1);
         Mix_AllocateChannels(count < 0 ? 0 : count);
         _count = count;
     }
 
-    bool Preload(const std::wstring& file) override { return Chunk(file) != nullptr; }
+    bool Preload(const std::wstring &file) override { return Chunk(file) != nullptr; }
 
-    bool Start(int channel, const std::wstring& file, int loops, int volume, unsigned /*durationMs*/) override {
+    bool Start(int channel, const std::wstring &file, int loops, int volume,
+               unsigned /*durationMs*/) override {
         if (channel < 0 || channel >= _count)
             return false;
-        Mix_Chunk* chunk = Chunk(file);
+        Mix_Chunk *chunk = Chunk(file);
         if (!chunk)
             return false;
         g_armed[channel] = false;
@@ -130,7 +131,7 @@ public:
         return Mix_Playing(channel) != 0 || g_armed[channel].load();
     }
 
-    void TakeFinished(std::vector<int>& channels) override {
+    void TakeFinished(std::vector<int> &channels) override {
         std::lock_guard<std::mutex> lock(g_finishedMutex);
         channels.insert(channels.end(), g_finished.begin(), g_finished.end());
         g_finished.clear();
@@ -138,10 +139,10 @@ public:
 
     bool EndNow(int /*channel*/) override { return false; }
 
-    bool LoadMusic(const std::wstring& file) override { return Music(file) != nullptr; }
+    bool LoadMusic(const std::wstring &file) override { return Music(file) != nullptr; }
 
-    bool PlayMusic(const std::wstring& file, int loops, int fadeMs, double position) override {
-        Mix_Music* m = Music(file);
+    bool PlayMusic(const std::wstring &file, int loops, int fadeMs, double position) override {
+        Mix_Music *m = Music(file);
         if (!m)
             return false;
         int rc = fadeMs > 0 ? Mix_FadeInMusicPos(m, loops, fadeMs, position) : Mix_PlayMusic(m, loops);
@@ -155,21 +156,21 @@ public:
     void SetMusicVolume(int volume) override { Mix_VolumeMusic(volume); }
 
 private:
-    Mix_Chunk* Chunk(const std::wstring& file) {
+    Mix_Chunk *Chunk(const std::wstring &file) {
         auto it = _chunks.find(file);
         if (it != _chunks.end())
             return it->second;
-        Mix_Chunk* c = Mix_LoadWAV(Debug::WS2S(file).c_str());
+        Mix_Chunk *c = Mix_LoadWAV(Debug::WS2S(file).c_str());
         if (!c)
             Debug::DebugVar(-1, L"Audio: cannot read %s: %S", file.c_str(), Mix_GetError());
         _chunks[file] = c;
         return c;
     }
-    Mix_Music* Music(const std::wstring& file) {
+    Mix_Music *Music(const std::wstring &file) {
         auto it = _music.find(file);
         if (it != _music.end())
             return it->second;
-        Mix_Music* m = Mix_LoadMUS(Debug::WS2S(file).c_str());
+        Mix_Music *m = Mix_LoadMUS(Debug::WS2S(file).c_str());
         if (!m)
             Debug::DebugVar(-1, L"Audio: cannot read the music %s: %S", file.c_str(), Mix_GetError());
         _music[file] = m;
@@ -178,12 +179,14 @@ private:
 
     bool _open = false;
     int _count = MIX_CHANNELS;
-    std::map<std::wstring, Mix_Chunk*> _chunks;
-    std::map<std::wstring, Mix_Music*> _music;
+    std::map<std::wstring, Mix_Chunk *> _chunks;
+    std::map<std::wstring, Mix_Music *> _music;
 };
 
 } // namespace
 
-std::unique_ptr<AudioBackend> NewMixerBackend() { return std::make_unique<MixerBackend>(); }
+std::unique_ptr<AudioBackend> NewMixerBackend() {
+    return std::make_unique<MixerBackend>();
+}
 
 } // namespace fw::audio

@@ -5,19 +5,23 @@
 
 using namespace fw::audio;
 
-Music::Music(const std::wstring& file) { Load(file); }
+Music::Music(const std::wstring &file) {
+    Load(file);
+}
 
-bool Music::Load(const std::wstring& file) {
+bool Music::Load(const std::wstring &file) {
     _file = file;
     return Sys().backend && Sys().backend->LoadMusic(file);
 }
 
-Music* Music::FromTable(const std::wstring& key) {
+Music *Music::FromTable(const std::wstring &key) {
     std::wstring file = Sound::MusicFile(key);
     return file.empty() ? nullptr : new Music(file);
 }
 
-bool Music::IsMusicOn() { return Sys().backend && Sys().musicEnabled; }
+bool Music::IsMusicOn() {
+    return Sys().backend && Sys().musicEnabled;
+}
 
 void Music::SetEnabled(bool enabled) {
     Sys().musicEnabled = enabled;
@@ -25,15 +29,19 @@ void Music::SetEnabled(bool enabled) {
         Halt();
 }
 
-bool Music::IsPlaying() { return Sys().backend && Sys().backend->IsMusicPlaying(); }
+bool Music::IsPlaying() {
+    return Sys().backend && Sys().backend->IsMusicPlaying();
+}
 
-void Music::FadeIn(Music* music, int ms, int loops, double position) {
+void Music::FadeIn(Music *music, int ms, int loops, double position) {
     if (!music || !IsMusicOn())
         return;
     Sys().backend->PlayMusic(music->_file, loops, ms, position);
 }
 
-void Music::Play(Music* music, int loops) { FadeIn(music, 0, loops, 0.0); }
+void Music::Play(Music *music, int loops) {
+    FadeIn(music, 0, loops, 0.0);
+}
 
 void Music::FadeOut(int ms) {
     if (Sys().backend)
@@ -51,4 +59,6 @@ void Music::SetVolume(int volume) {
         Sys().backend->SetMusicVolume(Sys().musicVolume);
 }
 
-int Music::GetVolume() { return Sys().musicVolume; }
+int Music::GetVolume() {
+    return Sys().musicVolume;
+}

@@ -27,8 +27,8 @@ struct Table {
     std::map<std::wstring, std::wstring> music;
 };
 
-Table& T() {
-    static Table* t = new Table;
+Table &T() {
+    static Table *t = new Table;
     return *t;
 }
 
@@ -37,7 +37,7 @@ std::wstring Lower(std::wstring s) {
     return s;
 }
 
-Entry* Find(const std::wstring& id) {
+Entry *Find(const std::wstring &id) {
     if (!T().loaded)
         Sound::LoadTable();
     auto it = T().entries.find(Lower(id));
@@ -46,9 +46,9 @@ Entry* Find(const std::wstring& id) {
 
 enum class Pick { First, Random, InOrder };
 
-int PlayEntry(const std::wstring& id, Pick pick, bool option, int loops, CueListener* listener, int state,
+int PlayEntry(const std::wstring &id, Pick pick, bool option, int loops, CueListener *listener, int state,
               int delay) {
-    Entry* e = Find(id);
+    Entry *e = Find(id);
     if (!e || e->files.empty())
         return Start(id, L"", 0, 100, loops, listener, state, delay);
     size_t index = 0;
@@ -73,45 +73,45 @@ int PlayEntry(const std::wstring& id, Pick pick, bool option, int loops, CueList
 
 } // namespace
 
-int Sound::Play(const std::wstring& id, CueListener* listener, int state, int delay) {
+int Sound::Play(const std::wstring &id, CueListener *listener, int state, int delay) {
     return PlayEntry(id, Pick::First, false, 0, listener, state, delay);
 }
 
-int Sound::Play(const std::wstring& id, int loops, CueListener* listener, int state, int delay) {
+int Sound::Play(const std::wstring &id, int loops, CueListener *listener, int state, int delay) {
     return PlayEntry(id, Pick::First, false, loops, listener, state, delay);
 }
 
-int Sound::PlayOneOf(const std::wstring& id, CueListener* listener, int state, int delay, bool avoidRepeat) {
+int Sound::PlayOneOf(const std::wstring &id, CueListener *listener, int state, int delay, bool avoidRepeat) {
     return PlayEntry(id, Pick::Random, avoidRepeat, 0, listener, state, delay);
 }
 
-int Sound::PlayOneOf(const std::wstring& id, int loops, CueListener* listener, int state, int delay,
+int Sound::PlayOneOf(const std::wstring &id, int loops, CueListener *listener, int state, int delay,
                      bool avoidRepeat) {
     return PlayEntry(id, Pick::Random, avoidRepeat, loops, listener, state, delay);
 }
 
-int Sound::PlayInOrder(const std::wstring& id, int loops, CueListener* listener, int state, int delay, bool restart,
-                       bool /*unused*/) {
+int Sound::PlayInOrder(const std::wstring &id, int loops, CueListener *listener, int state, int delay,
+                       bool restart, bool /*unused*/) {
     return PlayEntry(id, Pick::InOrder, restart, loops, listener, state, delay);
 }
 
-bool Sound::Init(const std::wstring& id) {
-    Entry* e = Find(id);
+bool Sound::Init(const std::wstring &id) {
+    Entry *e = Find(id);
     if (!e) {
         Debug::DebugVar(-1, L"Sound %s is not in the sound table", id.c_str());
         return false;
     }
-    System& sys = Sys();
+    System &sys = Sys();
     if (!sys.backend)
         return false;
     bool any = false;
-    for (const std::wstring& f : e->files)
+    for (const std::wstring &f : e->files)
         any = sys.backend->Preload(f) || any;
     return any || e->duration > 0;
 }
 
-bool Sound::LoadTable(const std::wstring& path) {
-    Table& t = T();
+bool Sound::LoadTable(const std::wstring &path) {
+    Table &t = T();
     t.loaded = true;
     t.entries.clear();
     t.music.clear();
@@ -120,18 +120,18 @@ bool Sound::LoadTable(const std::wstring& path) {
         Debug::DebugVar(-1, L"Sound: no sound table %s", path.c_str());
         return false;
     }
-    for (const std::wstring& section : table.Sections()) {
+    for (const std::wstring &section : table.Sections()) {
         if (section.empty())
             continue;
         if (fw::WcsICmp(section, L"music") == 0) {
-            for (auto& kv : table.Entries(section))
+            for (auto &kv : table.Entries(section))
                 t.music[Lower(kv.first)] = kv.second;
             continue;
         }
         std::vector<std::wstring> files;
         StringUtils::SplitString(table.Value(section, L"files", L""), L",", files, true);
         std::vector<std::wstring> kept;
-        for (auto& f : files)
+        for (auto &f : files)
             if (!f.empty())
                 kept.push_back(f);
         if (kept.empty()) {
@@ -145,11 +145,14 @@ bool Sound::LoadTable(const std::wstring& path) {
     return true;
 }
 
-bool Sound::IsTableLoaded() { return T().loaded; }
+bool Sound::IsTableLoaded() {
+    return T().loaded;
+}
 
-void Sound::Define(const std::wstring& id, const std::vector<std::wstring>& files, unsigned durationMs, int volume) {
+void Sound::Define(const std::wstring &id, const std::vector<std::wstring> &files, unsigned durationMs,
+                   int volume) {
     T().loaded = true;
-    Entry& e = T().entries[Lower(id)];
+    Entry &e = T().entries[Lower(id)];
     e = Entry();
     e.id = id;
     e.files = files;
@@ -157,10 +160,12 @@ void Sound::Define(const std::wstring& id, const std::vector<std::wstring>& file
     e.volume = volume < 0 ? 0 : volume > 100 ? 100 : volume;
 }
 
-bool Sound::Has(const std::wstring& id) { return Find(id) != nullptr; }
+bool Sound::Has(const std::wstring &id) {
+    return Find(id) != nullptr;
+}
 
-std::vector<std::wstring> Sound::Files(const std::wstring& id) {
-    Entry* e = Find(id);
+std::vector<std::wstring> Sound::Files(const std::wstring &id) {
+    Entry *e = Find(id);
     return e ? e->files : std::vector<std::wstring>();
 }
 
@@ -170,7 +175,7 @@ void Sound::ClearTable() {
     T().loaded = true;
 }
 
-std::wstring Sound::MusicFile(const std::wstring& key) {
+std::wstring Sound::MusicFile(const std::wstring &key) {
     if (!T().loaded)
         LoadTable();
     auto it = T().music.find(Lower(key));

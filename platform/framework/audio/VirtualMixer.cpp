@@ -16,31 +16,34 @@ namespace fw::audio {
 
 namespace {
 
-uint32_t Le32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+uint32_t Le32(const unsigned char *p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 class VirtualMixer : public AudioBackend {
 public:
-    const char* Name() const override { return "virtual"; }
+    const char *Name() const override { return "virtual"; }
     bool Open() override { return true; }
     void Close() override {
         _channels.clear();
         _musicPlaying = false;
     }
 
-    void AllocateChannels(int count) override { _channels.assign(static_cast<size_t>(std::max(0, count)), Ch()); }
+    void AllocateChannels(int count) override {
+        _channels.assign(static_cast<size_t>(std::max(0, count)), Ch());
+    }
 
-    bool Preload(const std::wstring& file) override { return Length(file) != 0; }
+    bool Preload(const std::wstring &file) override { return Length(file) != 0; }
 
-    bool Start(int channel, const std::wstring& file, int loops, int /*volume*/, unsigned durationMs) override {
+    bool Start(int channel, const std::wstring &file, int loops, int /*volume*/,
+               unsigned durationMs) override {
         if (!Valid(channel))
             return false;
         unsigned pass = durationMs ? durationMs : Length(file);
         if (pass == 0)
             return false;
-        Ch& c = _channels[static_cast<size_t>(channel)];
+        Ch &c = _channels[static_cast<size_t>(channel)];
         c = Ch();
         c.playing = true;
         c.start = fw::Ticks();
@@ -58,7 +61,7 @@ public:
     void FadeOut(int channel, int ms) override {
         if (!Valid(channel))
             return;
-        Ch& c = _channels[static_cast<size_t>(channel)];
+        Ch &c = _channels[static_cast<size_t>(channel)];
         if (!c.playing)
             return;
         if (ms <= 0) {
@@ -78,10 +81,10 @@ public:
         return Valid(channel) && _channels[static_cast<size_t>(channel)].playing;
     }
 
-    void TakeFinished(std::vector<int>& out) override {
+    void TakeFinished(std::vector<int> &out) override {
         Settle();
         std::sort(_ended.begin(), _ended.end());
-        for (auto& e : _ended)
+        for (auto &e : _ended)
             out.push_back(e.channel);
         _ended.clear();
     }
@@ -89,15 +92,16 @@ public:
     bool EndNow(int channel) override {
         if (!Valid(channel) || !_channels[static_cast<size_t>(channel)].playing)
             return false;
-        Ch& c = _channels[static_cast<size_t>(channel)];
+        Ch &c = _channels[static_cast<size_t>(channel)];
         c.forever = false;
         c.end = fw::Ticks();
         Settle();
         return true;
     }
 
-    bool LoadMusic(const std::wstring& /*file*/) override { return true; }
-    bool PlayMusic(const std::wstring& /*file*/, int /*loops*/, int /*fadeMs*/, double /*position*/) override {
+    bool LoadMusic(const std::wstring & /*file*/) override { return true; }
+    bool PlayMusic(const std::wstring & /*file*/, int /*loops*/, int /*fadeMs*/,
+                   double /*position*/) override {
         _musicPlaying = true;
         _musicFading = false;
         return true;
@@ -132,7 +136,7 @@ private:
         uint32_t end;
         unsigned long order;
         int channel;
-        bool operator<(const Ended& o) const {
+        bool operator<(const Ended &o) const {
             return end != o.end ? static_cast<int32_t>(end - o.end) < 0 : order < o.order;
         }
     };
@@ -143,7 +147,7 @@ private:
     void Settle() {
         uint32_t now = fw::Ticks();
         for (size_t i = 0; i < _channels.size(); ++i) {
-            Ch& c = _channels[i];
+            Ch &c = _channels[i];
             if (!c.playing || c.forever || static_cast<int32_t>(now - c.end) < 0)
                 continue;
             if (!c.silent)
@@ -152,13 +156,13 @@ private:
         }
     }
 
-    unsigned Length(const std::wstring& file) {
+    unsigned Length(const std::wstring &file) {
         auto it = _lengths.find(file);
         if (it != _lengths.end())
             return it->second;
         unsigned ms = RecordingLength(file);
         if (ms == 0) {
-            FILE* f = std::fopen(Debug::WS2S(file).c_str(), "rb");
+            FILE *f = std::fopen(Debug::WS2S(file).c_str(), "rb");
             if (f) {
                 // A recording we cannot measure (not a WAVE file) still plays for a second.
                 std::fclose(f);
@@ -179,13 +183,14 @@ private:
 
 } // namespace
 
-unsigned RecordingLength(const std::wstring& file) {
-    FILE* f = std::fopen(Debug::WS2S(file).c_str(), "rb");
+unsigned RecordingLength(const std::wstring &file) {
+    FILE *f = std::fopen(Debug::WS2S(file).c_str(), "rb");
     if (!f)
         return 0;
     unsigned char head[12];
     unsigned result = 0;
-    if (std::fread(head, 1, 12, f) == 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0) {
+    if (std::fread(head, 1, 12, f) == 12 && std::memcmp(head, "RIFF", 4) == 0 &&
+        std::memcmp(head + 8, "WAVE", 4) == 0) {
         uint32_t byteRate = 0;
         unsigned char chunk[8];
         while (std::fread(chunk, 1, 8, f) == 8) {
@@ -199,7 +204,8 @@ unsigned RecordingLength(const std::wstring& file) {
                     break;
             } else if (std::memcmp(chunk, "data", 4) == 0) {
                 if (byteRate)
-                    result = static_cast<unsigned>((static_cast<uint64_t>(size) * 1000 + byteRate - 1) / byteRate);
+                    result =
+                        static_cast<unsigned>((static_cast<uint64_t>(size) * 1000 + byteRate - 1) / byteRate);
                 break;
             } else if (std::fseek(f, static_cast<long>(size + (size & 1)), SEEK_CUR) != 0) {
                 break;
@@ -210,6 +216,8 @@ unsigned RecordingLength(const std::wstring& file) {
     return result;
 }
 
-std::unique_ptr<AudioBackend> NewVirtualMixer() { return std::make_unique<VirtualMixer>(); }
+std::unique_ptr<AudioBackend> NewVirtualMixer() {
+    return std::make_unique<VirtualMixer>();
+}
 
 } // namespace fw::audio

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+class Font;
+class Image;
 // A value read from a configuration file: the stored text, or the caller's default.
 class MultiType {
 public:
@@ -112,8 +114,16 @@ public:
     static void TurnEncryption(bool on);
     static bool IsEncryptionOn();
 
-    // Fonts and images (NewFont, NewImage, RegisterFont, GetRegisteredFont, RegisteredFont)
-    // belong here too; the graphics layer adds them.
+    // Fonts and images named by configuration; defined by the graphics layer
+    // (framework/gfx/ConfigFileGfx.h says who owns what).
+    static void RegisterFont(Font* font, const std::wstring& name);
+    static Font* GetRegisteredFont(const std::wstring& name);
+    // The caller owns the font.
+    Font* NewFont(const std::wstring& section, const std::wstring& fontKey, const std::wstring& sizeKey,
+                  const std::wstring& styleKey) const;
+    // The framework keeps the image: callers never delete it.
+    Image* NewImage(const std::wstring& section, const std::wstring& key, bool flag, int columns, int rows) const;
+    Font* RegisteredFont(const std::wstring& section) const;
 
 private:
     struct Line {

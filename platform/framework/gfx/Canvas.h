@@ -15,46 +15,46 @@ public:
     // Transparent, w × h (at least 1 × 1).
     Canvas(int w, int h);
     // Takes ownership of the surface (for example one from SDL_DisplayFormat).
-    explicit Canvas(SDL_Surface* surface);
+    explicit Canvas(SDL_Surface *surface);
     ~Canvas() override;
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
+    Canvas(const Canvas &) = delete;
+    Canvas &operator=(const Canvas &) = delete;
 
     // An image file through SDL_image, as a 32-bit alpha canvas; pixels of the colour key
     // (when given) become transparent. Null, with a log line, when it cannot be read.
-    static Canvas* Load(const std::wstring& file, const Color* colorKey = nullptr);
+    static Canvas *Load(const std::wstring &file, const Color *colorKey = nullptr);
     // The framework's pixel format: 32 bits, A8 R8 G8 B8.
-    static SDL_Surface* NewSurface(int w, int h);
+    static SDL_Surface *NewSurface(int w, int h);
     // A copy of any surface in that format (the source is left alone). Null on failure.
-    static SDL_Surface* ConvertSurface(SDL_Surface* source);
+    static SDL_Surface *ConvertSurface(SDL_Surface *source);
 
-    SDL_Surface* GetSurface() const { return _surface; }
+    SDL_Surface *GetSurface() const { return _surface; }
     // Hands the surface over; the canvas is empty afterwards.
-    SDL_Surface* Release();
+    SDL_Surface *Release();
     int GetW() const;
     int GetH() const;
     bool HasAlpha() const;
 
     // Whole source at (x, y), with the source's own blending.
-    void Blit(Canvas* source, int x, int y);
+    void Blit(Canvas *source, int x, int y);
     // A region of the source at (x, y). alpha < 255 scales the source's alpha; opaque
     // ignores the source's alpha channel and copies its colours.
-    void Blit(Canvas* source, const Rectangle& region, int x, int y, int alpha = 255, bool opaque = false);
+    void Blit(Canvas *source, const Rectangle &region, int x, int y, int alpha = 255, bool opaque = false);
     // A region scaled into the rectangle dest (nearest pixel, or bilinear when smooth).
-    void BlitScaled(Canvas* source, const Rectangle& region, const Rectangle& dest, int alpha = 255,
+    void BlitScaled(Canvas *source, const Rectangle &region, const Rectangle &dest, int alpha = 255,
                     bool smooth = false, bool opaque = false);
     // Source-over composition of a 32-bit alpha source onto this canvas, keeping and
     // combining this canvas's own alpha (SDL 1.2's blit leaves the target's alpha as it was).
-    void Compose(Canvas* source, const Rectangle& region, int x, int y, int alpha = 255);
+    void Compose(Canvas *source, const Rectangle &region, int x, int y, int alpha = 255);
 
-    void Fill(const Color& color);
-    void FillRect(const Rectangle& rect, const Color& color);
+    void Fill(const Color &color);
+    void FillRect(const Rectangle &rect, const Color &color);
     // Every pixel transparent.
     void Clear();
     // The colour at a pixel (alpha 255 for surfaces without alpha); out of range: (0,0,0,0).
     Color GetPixel(int x, int y) const;
-    bool SaveBMP(const std::string& path) const;
+    bool SaveBMP(const std::string &path) const;
 
 private:
-    SDL_Surface* _surface = nullptr;
+    SDL_Surface *_surface = nullptr;
 };

@@ -26,7 +26,7 @@ bool EnsureTtf() {
     return true;
 }
 
-std::vector<Uint16> ToUnicode16(const std::wstring& text) {
+std::vector<Uint16> ToUnicode16(const std::wstring &text) {
     std::vector<Uint16> out;
     out.reserve(text.size() + 1);
     for (wchar_t c : text) {
@@ -37,13 +37,13 @@ std::vector<Uint16> ToUnicode16(const std::wstring& text) {
     return out;
 }
 
-uint32_t Pack(const Color& c) {
+uint32_t Pack(const Color &c) {
     return (static_cast<uint32_t>(c.r) << 24) | (static_cast<uint32_t>(c.g) << 16) |
            (static_cast<uint32_t>(c.b) << 8) | c.a;
 }
 
-bool FileExists(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
+bool FileExists(const std::string &path) {
+    FILE *f = std::fopen(path.c_str(), "rb");
     if (!f)
         return false;
     std::fclose(f);
@@ -51,18 +51,18 @@ bool FileExists(const std::string& path) {
 }
 
 // Blended text comes back with alpha; the colour's own alpha scales it.
-Canvas* ToCanvas(SDL_Surface* rendered, const Color& color) {
+Canvas *ToCanvas(SDL_Surface *rendered, const Color &color) {
     if (!rendered)
         return nullptr;
     Canvas src(rendered);
-    auto* out = new Canvas(src.GetW(), src.GetH());
+    auto *out = new Canvas(src.GetW(), src.GetH());
     out->Blit(&src, Rectangle(0, 0, src.GetW(), src.GetH()), 0, 0, 255, true);
     if (color.a < 255) {
-        SDL_Surface* s = out->GetSurface();
+        SDL_Surface *s = out->GetSurface();
         if (SDL_MUSTLOCK(s))
             SDL_LockSurface(s);
         for (int y = 0; y < s->h; ++y) {
-            auto* p = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+            auto *p = reinterpret_cast<Uint32 *>(static_cast<Uint8 *>(s->pixels) + y * s->pitch);
             for (int x = 0; x < s->w; ++x) {
                 Uint32 a = (p[x] >> 24) * color.a / 255;
                 p[x] = (p[x] & 0x00FFFFFF) | (a << 24);
@@ -78,12 +78,16 @@ Canvas* ToCanvas(SDL_Surface* rendered, const Color& color) {
 
 Font::Font() = default;
 
-Font::Font(const std::wstring& face, int size, int style) { Init(face, size, style); }
+Font::Font(const std::wstring &face, int size, int style) {
+    Init(face, size, style);
+}
 
-Font::~Font() { Close(); }
+Font::~Font() {
+    Close();
+}
 
 void Font::Close() {
-    for (auto& g : _glyphs)
+    for (auto &g : _glyphs)
         delete g.second;
     _glyphs.clear();
     _dims.clear();
@@ -93,7 +97,7 @@ void Font::Close() {
     _font = nullptr;
 }
 
-bool Font::Init(const std::wstring& file, int size, int style) {
+bool Font::Init(const std::wstring &file, int size, int style) {
     Close();
     _file = file;
     _size = size;
@@ -129,12 +133,20 @@ bool Font::Init(const std::wstring& file, int size, int style) {
     return true;
 }
 
-int Font::Ascent() const { return _font ? TTF_FontAscent(_font) : 0; }
-int Font::Descent() const { return _font ? TTF_FontDescent(_font) : 0; }
-int Font::Height() const { return _font ? TTF_FontHeight(_font) : 0; }
-int Font::LineSkip() const { return _font ? TTF_FontLineSkip(_font) : 0; }
+int Font::Ascent() const {
+    return _font ? TTF_FontAscent(_font) : 0;
+}
+int Font::Descent() const {
+    return _font ? TTF_FontDescent(_font) : 0;
+}
+int Font::Height() const {
+    return _font ? TTF_FontHeight(_font) : 0;
+}
+int Font::LineSkip() const {
+    return _font ? TTF_FontLineSkip(_font) : 0;
+}
 
-Point Font::TextDim(const std::wstring& text) const {
+Point Font::TextDim(const std::wstring &text) const {
     if (!_font)
         return Point(0, 0);
     if (text.empty())
@@ -161,19 +173,19 @@ int Font::Advance(wchar_t c) const {
         return 0;
     int minx, maxx, miny, maxy, advance = 0;
     auto u = static_cast<unsigned long>(c);
-    if (TTF_GlyphMetrics(_font, u > 0xFFFF ? static_cast<Uint16>('?') : static_cast<Uint16>(u), &minx, &maxx, &miny,
-                         &maxy, &advance) != 0)
+    if (TTF_GlyphMetrics(_font, u > 0xFFFF ? static_cast<Uint16>('?') : static_cast<Uint16>(u), &minx, &maxx,
+                         &miny, &maxy, &advance) != 0)
         return 0;
     return advance;
 }
 
-Canvas* Font::RenderText(const std::wstring& text, const Color& color) const {
+Canvas *Font::RenderText(const std::wstring &text, const Color &color) const {
     if (!_font || text.empty())
         return nullptr;
     std::vector<Uint16> u = ToUnicode16(text);
     SDL_Color fg{color.r, color.g, color.b, 0};
     ++g_renders;
-    SDL_Surface* s = TTF_RenderUNICODE_Blended(_font, u.data(), fg);
+    SDL_Surface *s = TTF_RenderUNICODE_Blended(_font, u.data(), fg);
     if (!s) {
         DebugVar(-1, L"Font %s: cannot draw text: %S", GetName().c_str(), TTF_GetError());
         return nullptr;
@@ -181,7 +193,7 @@ Canvas* Font::RenderText(const std::wstring& text, const Color& color) const {
     return ToCanvas(s, color);
 }
 
-Canvas* Font::Glyph(wchar_t c, const Color& color) const {
+Canvas *Font::Glyph(wchar_t c, const Color &color) const {
     if (!_font)
         return nullptr;
     auto key = std::make_pair(c, Pack(color));
@@ -189,14 +201,16 @@ Canvas* Font::Glyph(wchar_t c, const Color& color) const {
     if (it != _glyphs.end())
         return it->second;
     if (_glyphs.size() >= GLYPH_CACHE) {
-        for (auto& g : _glyphs)
+        for (auto &g : _glyphs)
             delete g.second;
         _glyphs.clear();
     }
     // A whole-line render of one character keeps the glyph on the line's baseline.
-    Canvas* canvas = RenderText(std::wstring(1, c), color);
+    Canvas *canvas = RenderText(std::wstring(1, c), color);
     _glyphs.emplace(key, canvas);
     return canvas;
 }
 
-unsigned long Font::RenderCount() { return g_renders.load(); }
+unsigned long Font::RenderCount() {
+    return g_renders.load();
+}

@@ -20,14 +20,14 @@ public:
 
     Font();
     // face: a font file ("fonts/arial.ttf"); a bare name is looked for as fonts/<name>.ttf.
-    Font(const std::wstring& face, int size, int style);
+    Font(const std::wstring &face, int size, int style);
     ~Font() override;
-    Font(const Font&) = delete;
-    Font& operator=(const Font&) = delete;
+    Font(const Font &) = delete;
+    Font &operator=(const Font &) = delete;
 
     // False, with a log line, when the file cannot be opened; the font then measures
     // every text as 0 wide and draws nothing.
-    bool Init(const std::wstring& file, int size, int style);
+    bool Init(const std::wstring &file, int size, int style);
     bool IsValid() const { return _font != nullptr; }
 
     int Ascent() const;
@@ -35,18 +35,18 @@ public:
     int Height() const;
     int LineSkip() const;
     // (width, height) of one line of text; the height is the font's height.
-    Point TextDim(const std::wstring& text) const;
-    int TextWidth(const std::wstring& text) const { return TextDim(text).x; }
+    Point TextDim(const std::wstring &text) const;
+    int TextWidth(const std::wstring &text) const { return TextDim(text).x; }
     // The advance of one character, for letter-spaced text.
     int Advance(wchar_t c) const;
 
     // A new canvas (the caller owns it) with the text drawn in the colour, its alpha
     // applied; null for empty text or an invalid font.
-    Canvas* RenderText(const std::wstring& text, const Color& color) const;
+    Canvas *RenderText(const std::wstring &text, const Color &color) const;
     // The cached drawing of one character (owned by the font); null when it has none.
-    Canvas* Glyph(wchar_t c, const Color& color) const;
+    Canvas *Glyph(wchar_t c, const Color &color) const;
 
-    const std::wstring& GetFile() const { return _file; }
+    const std::wstring &GetFile() const { return _file; }
     int GetSize() const { return _size; }
     int GetStyle() const { return _style; }
     // Changes whenever Init succeeds, so cached drawings can tell the font changed.
@@ -58,7 +58,7 @@ public:
 private:
     void Close();
 
-    TTF_Font* _font = nullptr;
+    TTF_Font *_font = nullptr;
     std::wstring _file;
     int _size = 0;
     int _style = 0;
@@ -67,5 +67,5 @@ private:
     // Text sizes: the same strings are measured again and again (word wrap, layout).
     mutable std::unordered_map<std::wstring, Point> _dims;
     mutable std::list<std::wstring> _dimsOrder;
-    mutable std::map<std::pair<wchar_t, uint32_t>, Canvas*> _glyphs;
+    mutable std::map<std::pair<wchar_t, uint32_t>, Canvas *> _glyphs;
 };

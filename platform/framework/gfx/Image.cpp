@@ -7,7 +7,7 @@
 
 namespace {
 
-Rectangle ClipToCanvas(const Canvas* canvas, const Rectangle& r) {
+Rectangle ClipToCanvas(const Canvas *canvas, const Rectangle &r) {
     int w = canvas ? canvas->GetW() : 0, h = canvas ? canvas->GetH() : 0;
     if (r.w <= 0 || r.h <= 0)
         return Rectangle(0, 0, w, h);
@@ -18,10 +18,10 @@ Rectangle ClipToCanvas(const Canvas* canvas, const Rectangle& r) {
 
 } // namespace
 
-Image::Image(Canvas* canvas, const Rectangle& region, int columns, int rows)
+Image::Image(Canvas *canvas, const Rectangle &region, int columns, int rows)
     : Image(canvas, region, columns, rows, true) {}
 
-Image::Image(Canvas* canvas, const Rectangle& region, int columns, int rows, bool ownsCanvas)
+Image::Image(Canvas *canvas, const Rectangle &region, int columns, int rows, bool ownsCanvas)
     : _canvas(canvas), _region(ClipToCanvas(canvas, region)), _owns(ownsCanvas) {
     SetFrameGrid(columns, rows);
 }
@@ -39,8 +39,8 @@ void Image::SetFrameGrid(int columns, int rows) {
 
 bool Image::SetFrame(int column, int row) {
     if (column < 0 || row < 0 || column >= _columns || row >= _rows) {
-        DebugVar(-1, L"Image %s: frame (%d, %d) is outside its %d x %d frames", GetName().c_str(), column, row,
-                 _columns, _rows);
+        DebugVar(-1, L"Image %s: frame (%d, %d) is outside its %d x %d frames", GetName().c_str(), column,
+                 row, _columns, _rows);
         return false;
     }
     _column = column;
@@ -53,7 +53,7 @@ Rectangle Image::FrameRect(int column, int row) const {
     return Rectangle(_region.x + column * w, _region.y + row * h, w, h);
 }
 
-void Image::Draw(Canvas* target, int x, int y, int alpha, float scale, bool smooth, bool transparent) const {
+void Image::Draw(Canvas *target, int x, int y, int alpha, float scale, bool smooth, bool transparent) const {
     if (!target || !_canvas)
         return;
     Rectangle frame = GetFrameRect();
@@ -63,7 +63,8 @@ void Image::Draw(Canvas* target, int x, int y, int alpha, float scale, bool smoo
     }
     if (scale <= 0.0f)
         return;
-    int w = static_cast<int>(std::lround(frame.w * scale)), h = static_cast<int>(std::lround(frame.h * scale));
+    int w = static_cast<int>(std::lround(frame.w * scale)),
+        h = static_cast<int>(std::lround(frame.h * scale));
     target->BlitScaled(_canvas, frame, Rectangle(x, y, w, h), alpha, smooth, !transparent);
 }
 

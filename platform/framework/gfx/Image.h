@@ -11,16 +11,16 @@ class Image : public Debug {
 public:
     // The image owns the canvas. The rectangle is clipped to the canvas; an empty one
     // means the whole canvas.
-    Image(Canvas* canvas, const Rectangle& region, int columns = 1, int rows = 1);
+    Image(Canvas *canvas, const Rectangle &region, int columns = 1, int rows = 1);
     // ownsCanvas false: the canvas belongs to someone else and must outlive the image.
-    Image(Canvas* canvas, const Rectangle& region, int columns, int rows, bool ownsCanvas);
+    Image(Canvas *canvas, const Rectangle &region, int columns, int rows, bool ownsCanvas);
     ~Image() override;
-    Image(const Image&) = delete;
-    Image& operator=(const Image&) = delete;
+    Image(const Image &) = delete;
+    Image &operator=(const Image &) = delete;
 
-    Canvas* GetCanvas() const { return _canvas; }
+    Canvas *GetCanvas() const { return _canvas; }
     bool OwnsCanvas() const { return _owns; }
-    const Rectangle& GetRegion() const { return _region; }
+    const Rectangle &GetRegion() const { return _region; }
 
     // A grid of at least 1 × 1; the current frame is reset to (0, 0).
     void SetFrameGrid(int columns, int rows);
@@ -39,13 +39,13 @@ public:
     int GetH() const { return _rows ? _region.h / _rows : 0; }
 
     // Draws the current frame; (x, y) is the top left of the frame as drawn (scaled).
-    void Draw(Canvas* target, int x, int y, int alpha = 255, float scale = 1.0f, bool smooth = false,
+    void Draw(Canvas *target, int x, int y, int alpha = 255, float scale = 1.0f, bool smooth = false,
               bool transparent = true) const;
     // The current frame's pixel at (x, y) of the frame is not fully transparent.
     bool IsOpaqueAt(int x, int y) const;
 
 private:
-    Canvas* _canvas;
+    Canvas *_canvas;
     Rectangle _region;
     int _columns = 1, _rows = 1;
     int _column = 0, _row = 0;

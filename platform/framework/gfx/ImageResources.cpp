@@ -31,8 +31,8 @@ struct Store {
     std::wstring folder = L"cfg/images/";
 };
 
-Store& S() {
-    static Store* s = new Store; // canvases may still be drawn while statics go away
+Store &S() {
+    static Store *s = new Store; // canvases may still be drawn while statics go away
     return *s;
 }
 
@@ -41,25 +41,25 @@ std::wstring Lower(std::wstring s) {
     return s;
 }
 
-Entry* Find(const std::wstring& id) {
+Entry *Find(const std::wstring &id) {
     auto it = S().entries.find(Lower(id));
     return it == S().entries.end() ? nullptr : &it->second;
 }
 
-void WarnOnce(const std::wstring& id, const std::wstring& what) {
+void WarnOnce(const std::wstring &id, const std::wstring &what) {
     if (S().warned.insert(Lower(id)).second)
         Debug::DebugVar(-1, L"ImageResources: %s %s", id.c_str(), what.c_str());
 }
 
 // "r, g, b"
-bool ParseColor(const std::wstring& text, Color& out) {
+bool ParseColor(const std::wstring &text, Color &out) {
     std::vector<std::wstring> parts;
     StringUtils::SplitString(text, L",", parts, true);
     if (parts.size() < 3)
         return false;
     int v[3];
     for (int i = 0; i < 3; ++i) {
-        wchar_t* end = nullptr;
+        wchar_t *end = nullptr;
         long n = wcstol(parts[static_cast<size_t>(i)].c_str(), &end, 10);
         if (end == parts[static_cast<size_t>(i)].c_str() || n < 0 || n > 255)
             return false;
@@ -71,13 +71,13 @@ bool ParseColor(const std::wstring& text, Color& out) {
 
 } // namespace
 
-void ImageResources::SetTableFolder(const std::wstring& folder) {
+void ImageResources::SetTableFolder(const std::wstring &folder) {
     S().folder = folder;
     if (!S().folder.empty() && S().folder.back() != L'/')
         S().folder += L'/';
 }
 
-bool ImageResources::Load(const std::wstring& group) {
+bool ImageResources::Load(const std::wstring &group) {
     std::wstring path = S().folder + group + L".cfg";
     ConfigFile table(path);
     if (!table.IsLoaded()) {
@@ -85,7 +85,7 @@ bool ImageResources::Load(const std::wstring& group) {
         return false;
     }
     int count = 0;
-    for (const std::wstring& id : table.Sections()) {
+    for (const std::wstring &id : table.Sections()) {
         if (id.empty())
             continue;
         std::wstring file = table.Value(id, L"file", L"");
@@ -112,11 +112,13 @@ bool ImageResources::Load(const std::wstring& group) {
     return true;
 }
 
-bool ImageResources::IsLoaded(const std::wstring& group) { return S().groups.count(Lower(group)) != 0; }
+bool ImageResources::IsLoaded(const std::wstring &group) {
+    return S().groups.count(Lower(group)) != 0;
+}
 
-void ImageResources::Define(const std::wstring& id, const std::wstring& file, int columns, int rows,
-                            const Color* colorKey) {
-    Entry& e = S().entries[Lower(id)];
+void ImageResources::Define(const std::wstring &id, const std::wstring &file, int columns, int rows,
+                            const Color *colorKey) {
+    Entry &e = S().entries[Lower(id)];
     if (e.canvas && e.file == file)
         return; // already read; images may be using it
     if (e.canvas)
@@ -132,17 +134,19 @@ void ImageResources::Define(const std::wstring& id, const std::wstring& file, in
     S().warned.erase(Lower(id));
 }
 
-bool ImageResources::Has(const std::wstring& id) { return Find(id) != nullptr; }
+bool ImageResources::Has(const std::wstring &id) {
+    return Find(id) != nullptr;
+}
 
 std::vector<std::wstring> ImageResources::Ids() {
     std::vector<std::wstring> ids;
-    for (auto& e : S().entries)
+    for (auto &e : S().entries)
         ids.push_back(e.second.id);
     return ids;
 }
 
-Canvas* ImageResources::GetCanvas(const std::wstring& id) {
-    Entry* e = Find(id);
+Canvas *ImageResources::GetCanvas(const std::wstring &id) {
+    Entry *e = Find(id);
     if (!e) {
         WarnOnce(id, L"is not a known image");
         return nullptr;
@@ -159,18 +163,19 @@ Canvas* ImageResources::GetCanvas(const std::wstring& id) {
     return e->canvas.get();
 }
 
-Image* ImageResources::NewImage(const std::wstring& id) {
-    Canvas* canvas = GetCanvas(id);
+Image *ImageResources::NewImage(const std::wstring &id) {
+    Canvas *canvas = GetCanvas(id);
     if (!canvas)
         return nullptr;
-    Entry* e = Find(id);
-    auto* image = new Image(canvas, Rectangle(0, 0, canvas->GetW(), canvas->GetH()), e->columns, e->rows, false);
+    Entry *e = Find(id);
+    auto *image =
+        new Image(canvas, Rectangle(0, 0, canvas->GetW(), canvas->GetH()), e->columns, e->rows, false);
     image->SetName(e->id);
     return image;
 }
 
-bool ImageResources::GetFrameGrid(const std::wstring& id, int& columns, int& rows) {
-    Entry* e = Find(id);
+bool ImageResources::GetFrameGrid(const std::wstring &id, int &columns, int &rows) {
+    Entry *e = Find(id);
     if (!e)
         return false;
     columns = e->columns;
@@ -178,8 +183,8 @@ bool ImageResources::GetFrameGrid(const std::wstring& id, int& columns, int& row
     return true;
 }
 
-std::wstring ImageResources::GetFile(const std::wstring& id) {
-    Entry* e = Find(id);
+std::wstring ImageResources::GetFile(const std::wstring &id) {
+    Entry *e = Find(id);
     return e ? e->file : std::wstring();
 }
 

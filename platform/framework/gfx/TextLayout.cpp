@@ -8,7 +8,7 @@
 
 namespace {
 
-void SplitLines(const std::wstring& text, std::vector<std::wstring>& out) {
+void SplitLines(const std::wstring &text, std::vector<std::wstring> &out) {
     size_t start = 0;
     while (true) {
         size_t nl = text.find(L'\n', start);
@@ -26,14 +26,14 @@ void SplitLines(const std::wstring& text, std::vector<std::wstring>& out) {
 
 namespace StringUtils {
 
-int WordWrap(const std::wstring& text, int width, Font* font, std::vector<std::wstring>& lines) {
+int WordWrap(const std::wstring &text, int width, Font *font, std::vector<std::wstring> &lines) {
     lines.clear();
     if (text.empty())
         return 0;
     std::vector<std::wstring> paragraphs;
     SplitLines(text, paragraphs);
-    auto fits = [&](const std::wstring& s) { return font->TextDim(s).x <= width; };
-    for (const std::wstring& para : paragraphs) {
+    auto fits = [&](const std::wstring &s) { return font->TextDim(s).x <= width; };
+    for (const std::wstring &para : paragraphs) {
         if (!font || width <= 0) {
             lines.push_back(para);
             continue;
@@ -52,7 +52,7 @@ int WordWrap(const std::wstring& text, int width, Font* font, std::vector<std::w
             continue;
         }
         std::wstring current;
-        for (const std::wstring& word : words) {
+        for (const std::wstring &word : words) {
             if (!current.empty()) {
                 std::wstring candidate = current + L" " + word;
                 if (fits(candidate)) {
@@ -83,12 +83,13 @@ int WordWrap(const std::wstring& text, int width, Font* font, std::vector<std::w
 
 namespace fw {
 
-bool TextStyle::operator==(const TextStyle& o) const {
-    return font == o.font && color == o.color && width == o.width && justify == o.justify && spacing == o.spacing &&
-           shadowOffset == o.shadowOffset && shadowColor == o.shadowColor && shadowAlpha == o.shadowAlpha;
+bool TextStyle::operator==(const TextStyle &o) const {
+    return font == o.font && color == o.color && width == o.width && justify == o.justify &&
+           spacing == o.spacing && shadowOffset == o.shadowOffset && shadowColor == o.shadowColor &&
+           shadowAlpha == o.shadowAlpha;
 }
 
-int SpacedTextWidth(Font* font, const std::wstring& line, int spacing) {
+int SpacedTextWidth(Font *font, const std::wstring &line, int spacing) {
     if (!font)
         return 0;
     if (spacing == 0 || line.size() < 2)
@@ -102,13 +103,13 @@ int SpacedTextWidth(Font* font, const std::wstring& line, int spacing) {
 TextRenderer::TextRenderer() = default;
 TextRenderer::~TextRenderer() = default;
 
-bool TextRenderer::Set(const std::wstring& text, const TextStyle& style) {
+bool TextRenderer::Set(const std::wstring &text, const TextStyle &style) {
     bool a = SetText(text);
     bool b = SetStyle(style);
     return a || b;
 }
 
-bool TextRenderer::SetText(const std::wstring& text) {
+bool TextRenderer::SetText(const std::wstring &text) {
     if (text == _text)
         return false;
     _text = text;
@@ -116,7 +117,7 @@ bool TextRenderer::SetText(const std::wstring& text) {
     return true;
 }
 
-bool TextRenderer::SetStyle(const TextStyle& style) {
+bool TextRenderer::SetStyle(const TextStyle &style) {
     unsigned version = style.font ? style.font->GetVersion() : 0;
     if (style == _style && version == _fontVersion)
         return false;
@@ -139,18 +140,19 @@ void TextRenderer::Layout() {
     _lines.clear();
     _lineW.clear();
     _textW = 0;
-    Font* font = _style.font;
+    Font *font = _style.font;
     if (!_text.empty())
         SplitLines(_text, _lines);
-    for (const std::wstring& line : _lines) {
+    for (const std::wstring &line : _lines) {
         int w = SpacedTextWidth(font, line, _style.spacing);
         _lineW.push_back(w);
         _textW = std::max(_textW, w);
     }
     int lineSkip = font ? std::max(font->LineSkip(), font->Height()) : 0;
     int textH = _lines.empty() ? (font && _style.width > 0 ? font->Height() : 0)
-                               : font ? font->Height() + lineSkip * static_cast<int>(_lines.size() - 1) : 0;
-    const Point& s = _style.shadowOffset;
+                : font         ? font->Height() + lineSkip * static_cast<int>(_lines.size() - 1)
+                               : 0;
+    const Point &s = _style.shadowOffset;
     bool shadow = s.x != 0 || s.y != 0;
     int body = _style.width > 0 ? _style.width : _textW;
     _origin = Point(shadow && s.x < 0 ? -s.x : 0, shadow && s.y < 0 ? -s.y : 0);
@@ -178,7 +180,7 @@ Point TextRenderer::GetTextOrigin() {
     return _origin;
 }
 
-Canvas* TextRenderer::GetCanvas() {
+Canvas *TextRenderer::GetCanvas() {
     Layout();
     if (_renderDirty)
         Render();
@@ -188,22 +190,22 @@ Canvas* TextRenderer::GetCanvas() {
 void TextRenderer::Render() {
     _renderDirty = false;
     _canvas.reset();
-    Font* font = _style.font;
+    Font *font = _style.font;
     if (!font || _w <= 0 || _h <= 0)
         return;
     ++_renders;
     _canvas = std::make_unique<Canvas>(_w, _h);
     int body = _style.width > 0 ? _style.width : _textW;
     int lineSkip = std::max(font->LineSkip(), font->Height());
-    const Point& so = _style.shadowOffset;
+    const Point &so = _style.shadowOffset;
     bool shadow = so.x != 0 || so.y != 0;
     Color shadowColor = _style.shadowColor;
     shadowColor.a = static_cast<uint8_t>(std::clamp(_style.shadowAlpha, 0, 255) * shadowColor.a / 255);
 
     // The shadow layer first, then the text over it, each composed with its alpha.
-    auto drawLines = [&](const Color& color, int dx, int dy) {
+    auto drawLines = [&](const Color &color, int dx, int dy) {
         for (size_t i = 0; i < _lines.size(); ++i) {
-            const std::wstring& line = _lines[i];
+            const std::wstring &line = _lines[i];
             if (line.empty())
                 continue;
             int x = _origin.x + dx;
@@ -219,7 +221,7 @@ void TextRenderer::Render() {
                 continue;
             }
             for (wchar_t c : line) {
-                if (Canvas* g = font->Glyph(c, color))
+                if (Canvas *g = font->Glyph(c, color))
                     _canvas->Compose(g, Rectangle(0, 0, g->GetW(), g->GetH()), x, y);
                 x += font->Advance(c) + _style.spacing;
             }

@@ -15,7 +15,7 @@ class Font;
 namespace StringUtils {
 // Greedy at spaces by pixel width; a word wider than the width is split by characters.
 // Explicit line breaks ("\n") are kept. Answers the number of lines.
-int WordWrap(const std::wstring& text, int width, Font* font, std::vector<std::wstring>& lines);
+int WordWrap(const std::wstring &text, int width, Font *font, std::vector<std::wstring> &lines);
 } // namespace StringUtils
 
 namespace fw {
@@ -23,7 +23,7 @@ namespace fw {
 enum TextJustify { JUSTIFY_LEFT = 1, JUSTIFY_CENTER = 2, JUSTIFY_RIGHT = 3 };
 
 struct TextStyle {
-    Font* font = nullptr;
+    Font *font = nullptr;
     Color color{255, 255, 255, 255};
     // 0: as wide as the text; otherwise the drawing is this wide and the text is placed
     // in it by the justification (and cut where it is wider).
@@ -36,30 +36,30 @@ struct TextStyle {
     Color shadowColor{0, 0, 0, 255};
     int shadowAlpha = 128;
 
-    bool operator==(const TextStyle& o) const;
-    bool operator!=(const TextStyle& o) const { return !(*this == o); }
+    bool operator==(const TextStyle &o) const;
+    bool operator!=(const TextStyle &o) const { return !(*this == o); }
 };
 
 // Width of one line with letter spacing (the same rule the renderer uses).
-int SpacedTextWidth(Font* font, const std::wstring& line, int spacing);
+int SpacedTextWidth(Font *font, const std::wstring &line, int spacing);
 
 class TextRenderer {
 public:
     TextRenderer();
     ~TextRenderer();
-    TextRenderer(const TextRenderer&) = delete;
-    TextRenderer& operator=(const TextRenderer&) = delete;
+    TextRenderer(const TextRenderer &) = delete;
+    TextRenderer &operator=(const TextRenderer &) = delete;
 
     // True when the text or style differ from the last ones (the next GetCanvas draws).
-    bool Set(const std::wstring& text, const TextStyle& style);
-    bool SetText(const std::wstring& text);
-    bool SetStyle(const TextStyle& style);
-    const std::wstring& GetText() const { return _text; }
-    const TextStyle& GetStyle() const { return _style; }
+    bool Set(const std::wstring &text, const TextStyle &style);
+    bool SetText(const std::wstring &text);
+    bool SetStyle(const TextStyle &style);
+    const std::wstring &GetText() const { return _text; }
+    const TextStyle &GetStyle() const { return _style; }
 
     // The drawing, made now when something changed; null while there is nothing to show
     // (no font, or empty text with width 0).
-    Canvas* GetCanvas();
+    Canvas *GetCanvas();
     // The size of the drawing (shadow included), without drawing it.
     int GetW();
     int GetH();

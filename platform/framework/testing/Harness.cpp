@@ -14,7 +14,7 @@
 namespace fw::test {
 
 Harness::Harness(Options options) : _options(std::move(options)), _clock(1000) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", _options.videoDriver.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("FW_AUDIO", "virtual", 1);
     setenv("FW_BROWSER", "headless", 1);
@@ -85,20 +85,36 @@ void Harness::MouseMove(int x, int y) {
     SDL_PushEvent(&e);
 }
 
-void Harness::Click(int x, int y, int button) {
-    MouseMove(x, y);
+namespace {
+void PushButton(Uint8 type, int x, int y, int button) {
     SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.type = SDL_MOUSEBUTTONDOWN;
+    e.type = type;
+    e.button.type = type;
     e.button.button = static_cast<Uint8>(button);
-    e.button.state = SDL_PRESSED;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.button.x = static_cast<Uint16>(x);
     e.button.y = static_cast<Uint16>(y);
     SDL_PushEvent(&e);
-    e.type = SDL_MOUSEBUTTONUP;
-    e.button.type = SDL_MOUSEBUTTONUP;
-    e.button.state = SDL_RELEASED;
+}
+} // namespace
+
+void Harness::Press(int x, int y, int button) { PushButton(SDL_MOUSEBUTTONDOWN, x, y, button); }
+void Harness::Release(int x, int y, int button) { PushButton(SDL_MOUSEBUTTONUP, x, y, button); }
+
+void Harness::Drag(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.type = SDL_MOUSEMOTION;
+    e.motion.state = SDL_BUTTON(1);
+    e.motion.x = static_cast<Uint16>(x);
+    e.motion.y = static_cast<Uint16>(y);
     SDL_PushEvent(&e);
+}
+
+void Harness::Click(int x, int y, int button) {
+    MouseMove(x, y);
+    Press(x, y, button);
+    Release(x, y, button);
 }
 
 void Harness::Key(SDLKey key, SDLMod mod, wchar_t character) {

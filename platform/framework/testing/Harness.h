@@ -24,6 +24,8 @@ struct Options {
     std::string dataDir = "testdata";
     unsigned seed = 1;
     unsigned frameMs = 28;
+    // "dummy" runs headless; "x11" opens a real window (under Xvfb in CI).
+    std::string videoDriver = "dummy";
 };
 
 class Harness {
@@ -47,6 +49,10 @@ public:
     // Pushed as SDL events, taken by the next frame: motion, press, release.
     void Click(int x, int y, int button = 1);
     void MouseMove(int x, int y);
+    // The parts of a click and of a drag, each taken by the next frame.
+    void Press(int x, int y, int button = 1);
+    void Release(int x, int y, int button = 1);
+    void Drag(int x, int y);
     void Key(SDLKey key, SDLMod mod = KMOD_NONE, wchar_t character = 0);
     void Type(const std::wstring& text);
 

@@ -1,0 +1,23 @@
+#pragma once
+// The game screen's list of the room's players, with rank and avatar; a click opens the
+// user menu for that player.
+
+#include "screens/Layout.h"
+#include "screens/PlayerRecord.h"
+
+#include <string>
+
+class WhosThereList : public LayoutGroup {
+public:
+    WhosThereList();
+    ~WhosThereList() override;
+
+    virtual void Init();
+    virtual void Refresh();
+    virtual void ResetAvatars();
+    virtual void OnPlayerClicked(PlayerRecord* player, int x, int y);
+
+    // The player whose user menu is open.
+    PlayerRecord _menuPlayer;
+    std::wstring _menuPlayerName;
+};

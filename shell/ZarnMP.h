@@ -1,0 +1,103 @@
+#pragma once
+// The application object: starts the library and the framework, reads the configuration,
+// runs the frame step (frame cap, framework frame, lobby pump, screen tick, avatars) and
+// owns the connection client, the lobby listener, the main script and the roster.
+
+#include "framework/app/Framework.h"
+#include "framework/core/Types.h"
+#include "framework/gfx/Font.h"
+#include "screens/PlayerRoster.h"
+#include "shell/LobbyListener.h"
+
+#include <string>
+
+class RoomInfo;
+class ZarnMatcher;
+class ZarnMPConfigFile;
+class ZarnMPScript;
+
+// The primary screen's size in pixels.
+int GetScreenX();
+int GetScreenY();
+
+class ZarnMP : public Framework {
+public:
+    static constexpr int FONT_COUNT = 8;
+    static constexpr int REGISTERED_FONT_COUNT = 12;
+    static constexpr unsigned FRAME_MS = 28;
+
+    ZarnMP();
+    ~ZarnMP() override;
+
+    bool OnInit(int argc, char** argv) override;
+    void OnIdle(unsigned elapsedMs) override;
+    void OnExit() override;
+    void DoIt() override;
+    // The client never pauses.
+    void OnInputFocus() override {}
+    void OnInputBlur() override {}
+    void OnMinimize() override {}
+    void OnRestore() override {}
+    void CreateFrameworkFonts() override;
+    std::wstring GetGameName() override { return L"ZarnMP World!"; }
+    void PauseGame(bool, bool) override {}
+    void UnPauseGame(bool) override {}
+    std::wstring GetPlayerName() override;
+    int LoadGameResources(bool load) override;
+
+    // Enters the room (team -1 none, 0 red, 1 blue) and signs in when an account is signed in.
+    void Connect(RoomInfo& room, int team);
+    void Shutdown();
+    void SignOffMatcher();
+    void DeleteMatcher();
+
+    static void SetJoinedGameFlag(bool joined);
+    static void SetChatAllowed(bool wanted);
+    void SetLockEnabled(bool enabled);
+    static Color GetTeamColor(int team);
+    static Color GetPaletteColor(int index);
+
+    std::wstring GetLoginName();
+    std::wstring GetWebHost() const { return _webHost; }
+    std::wstring GetAvatarHost() const { return _avatarHost; }
+    std::wstring GetLicense() const { return _license; }
+    std::wstring GetNetName() const { return _netName; }
+    Point GetScreenSize() const { return _screenSize; }
+    // One of the eight preloaded fonts by 0-based index; null outside 0..7.
+    Font* GetFont(int index);
+
+    ZarnMatcher* GetMatcher() const { return _matcher; }
+    LobbyListener& GetListener() { return _listener; }
+    ZarnMPScript* GetScript() const { return _script; }
+    PlayerRoster& GetRoster() { return _roster; }
+    ZarnMPConfigFile* GetConfig() const { return _config; }
+
+    // The rest of the client reads these directly.
+    ZarnMatcher* _matcher = nullptr;
+    LobbyListener _listener;
+    ZarnMPScript* _script = nullptr;
+    int _team = -1;
+    PlayerRoster _roster;
+    ZarnMPConfigFile* _config = nullptr;
+    std::wstring _avatarHost;
+    bool _lockEnabled = true;
+    std::wstring _netName;
+    Point _screenSize;
+    std::wstring _webHost;
+    std::wstring _license;
+    Font _fonts[FONT_COUNT];
+    Font* _registeredFonts[REGISTERED_FONT_COUNT] = {};
+
+    static bool _chatAllowed;
+    static bool _joinedGame;
+    static unsigned _lastFrameTicks;
+
+protected:
+    // The frame cap: sleeps what is left of 28 ms since the previous cap.
+    void CapFrame();
+    // The lost-connection path of the frame step.
+    void LoseConnection(const std::wstring& logLine);
+};
+
+// The application object (Application::GetApplication as a ZarnMP); null before it exists.
+ZarnMP* TheApp();

@@ -1,0 +1,492 @@
+#!/usr/bin/env python3
+"""Local stand-in for the Zarnival game service: its web side.
+
+The service's web pages on 127.0.0.1: the sign-in page, the sign-out page, the account,
+help and other service pages, a join page, a downtime page, a page that fails, and a
+second port whose pages try link commands they must not be allowed to give. HTTP and
+HTTPS share one port (the first byte of a connection tells them apart); the test
+certificate and its CA are generated at start with the openssl command, and without it
+the side runs HTTP only.
+
+    web.py --port 0 [--foreign-port 0] [--record FILE] [--account NAME PASS PID]...
+           [--pc1-key KEY] [--login-redirect URL] [--deadline SECONDS]
+
+stdout: "web listening on 127.0.0.1:PORT", "web foreign on 127.0.0.1:PORT", then
+"web ca PATH" (the CA file that signed the certificate) or "web tls off REASON"; then,
+unless --record names a file, one JSON line per request. Type "quit" to stop.
+
+Every request is recorded as one JSON object: side ("main" or "foreign"), scheme, method,
+path, query, body_length, content_type, status. Bodies are never recorded.
+
+fakeservice.py starts the same side with --web-port (see README.md). Pages are a table
+of path -> handler (WebSide.routes), so further endpoints are one entry each.
+"""
+
+import argparse
+import html
+import http.server
+import json
+import os
+import shutil
+import socket
+import socketserver
+import ssl
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.parse
+
+MAX_BODY = 1 << 20
+SNIFF_SECONDS = 5.0
+TITLE = "Zarnival"
+LOGIN_FAILED_REASON = "Wrong user name or password."
+
+# Service pages the client opens from its buttons: path -> heading.
+SERVICE_PAGES = {
+    "/dispatchEditProfile.do": None,  # heading depends on pg (account or profile)
+    "/zarnival/help/help.jsp": "Help",
+    "/Buddy.do": "Friends",
+    "/SubmitQuestion.do": "Submit a Question",
+    "/Avatar.do": "Avatar Builder",
+    "/GetUsername.do": "Forgot Your User Name?",
+    "/GetPassword.do": "Forgot Your Password?",
+    "/Register.do": "Register",
+}
+
+
+class PC1:
+    """The PC1 cipher (128-bit key) and its text form, enciphering only: the sign-in page
+    hands the player's password back in this form."""
+
+    def __init__(self, key):
+        if len(key) != 16:
+            raise ValueError("the PC1 key must be 16 characters")
+        self.key = [ord(c) & 0xFF for c in key]
+
+    def encrypt(self, plain):
+        key = list(self.key)
+        words = [0] * 8
+        regs = {"si": 0, "x1a2": 0}
+
+        def mix(i):
+            bx, cx = 0x4E35, 0x015A
+            dx = (regs["x1a2"] + i) & 0xFFFF
+            ax = words[i]
+            ax, regs["si"] = regs["si"], ax
+            ax, dx = dx, ax
+            if ax:
+                ax = (ax * bx) & 0xFFFF
+            ax, cx = cx, ax
+            if ax:
+                ax = (ax * regs["si"]) & 0xFFFF
+                cx = (ax + cx) & 0xFFFF
+            ax, regs["si"] = regs["si"], ax
+            ax = (ax * bx) & 0xFFFF
+            dx = (cx + dx) & 0xFFFF
+            ax = (ax + 1) & 0xFFFF
+            regs["x1a2"] = dx
+            words[i] = ax
+            return ax ^ dx
+
+        out = []
+        for p in plain:
+            k = 0
+            for i in range(8):
+                word = (key[2 * i] << 8) | key[2 * i + 1]
+                words[i] = word if i == 0 else words[i - 1] ^ word
+                k ^= mix(i)
+            key = [b ^ p for b in key]
+            c = p ^ (k >> 8) ^ (k & 0xFF)
+            out.append("%d." % (c - 256 if c > 127 else c))
+        return "".join(out)
+
+
+def make_certificates(directory):
+    """A CA and a certificate for 127.0.0.1/localhost signed by it, with openssl.
+    Returns (ca, cert, key) paths, or raises OSError with the reason."""
+    openssl = shutil.which("openssl")
+    if not openssl:
+        raise OSError("no openssl command")
+    ca_key, ca = os.path.join(directory, "ca.key"), os.path.join(directory, "ca.pem")
+    key, csr, cert = (os.path.join(directory, n) for n in ("server.key", "server.csr", "server.pem"))
+    ext = os.path.join(directory, "server.ext")
+    with open(ext, "w") as f:
+        f.write("basicConstraints=CA:FALSE\nsubjectAltName=IP:127.0.0.1,DNS:localhost\n"
+                "extendedKeyUsage=serverAuth\n")
+    steps = [
+        [openssl, "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", ca_key, "-out", ca,
+         "-days", "2", "-subj", "/CN=Zarnival fake service test CA"],
+        [openssl, "req", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", csr,
+         "-subj", "/CN=127.0.0.1"],
+        [openssl, "x509", "-req", "-in", csr, "-CA", ca, "-CAkey", ca_key, "-CAcreateserial",
+         "-out", cert, "-days", "2", "-extfile", ext],
+    ]
+    for step in steps:
+        done = subprocess.run(step, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=60)
+        if done.returncode != 0:
+            raise OSError("openssl failed: %s" % done.stderr.decode("latin-1").strip().splitlines()[-1:])
+    return ca, cert, key
+
+
+def page(body, refresh=None):
+    """A page of the service; refresh: an address the page opens at once."""
+    head = "<title>%s</title>" % TITLE
+    if refresh:
+        head += '<meta http-equiv="refresh" content="0; url=%s">' % html.escape(refresh)
+    return "<html><head>%s</head><body>%s</body></html>" % (head, body)
+
+
+def link(href, text):
+    return '<a href="%s">%s</a>' % (html.escape(href), html.escape(text))
+
+
+def back_to_game():
+    return "<hr>" + link("link://back/", "Back To Game")
+
+
+def link_address(command, **params):
+    """link://COMMAND/?k=v&... with the values percent-encoded (spaces as "+")."""
+    query = urllib.parse.urlencode([(k, v) for k, v in params.items() if v is not None])
+    return "link://%s/?%s" % (command, query) if query else "link://%s/" % command
+
+
+class Reply:
+    def __init__(self, status=200, body="", content_type="text/html; charset=utf-8", headers=None):
+        self.status = status
+        self.body = body.encode("utf-8") if isinstance(body, str) else body
+        self.content_type = content_type
+        self.headers = headers or []
+
+
+class Request:
+    def __init__(self, side, scheme, method, path, query, headers, body):
+        self.side = side
+        self.scheme = scheme
+        self.method = method
+        self.path = path
+        self.query_text = query
+        self.query = urllib.parse.parse_qs(query, keep_blank_values=True)
+        self.headers = headers
+        self.body = body
+
+    def arg(self, name, default=""):
+        values = self.query.get(name)
+        return values[0] if values else default
+
+    def form(self):
+        """The form fields of a url-encoded POST body (UTF-8), or None for another type."""
+        ctype = (self.headers.get("Content-Type") or "").split(";")[0].strip().lower()
+        if ctype != "application/x-www-form-urlencoded":
+            return None
+        fields = urllib.parse.parse_qs(self.body.decode("latin-1"), keep_blank_values=True,
+                                       encoding="utf-8", errors="strict") if self.body else {}
+        return {k: v[0] for k, v in fields.items()}
+
+
+class WebSide:
+    """The pages of the main port and of the foreign port, and the request record."""
+
+    def __init__(self, record, accounts=None, pc1_key=None, login_redirect="", port=0, foreign_port=0,
+                 tls=True):
+        self.record_line = record
+        self.accounts = dict(accounts or {"tester": ("secret", "1001")})  # name -> (password, pid)
+        self.pc1 = PC1(pc1_key) if pc1_key else None
+        self.login_redirect = login_redirect
+        self.routes = {
+            "/": self.home,
+            "/index.jsp": self.home,
+            "/Login.do": self.login,
+            "/zarnival/login/logoutt.jsp": self.logout,
+            "/Join.do": self.join,
+            "/downtime.jsp": self.downtime,
+            "/fail": self.fail,
+            "/test/links": self.test_links,
+            "/test/echo": self.test_echo,
+        }
+        for path in SERVICE_PAGES:
+            self.routes[path] = self.service_page
+        self.tls_context = None
+        self.ca_path = None
+        self.tls_off_reason = ""
+        self.cert_dir = tempfile.mkdtemp(prefix="fakeservice-web-")
+        if tls:
+            try:
+                self.ca_path, cert, key = make_certificates(self.cert_dir)
+                self.tls_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+                self.tls_context.load_cert_chain(cert, key)
+            except (OSError, ssl.SSLError, subprocess.TimeoutExpired) as e:
+                self.tls_context, self.ca_path = None, None
+                self.tls_off_reason = str(e) or e.__class__.__name__
+        else:
+            self.tls_off_reason = "disabled"
+        self.main = Server(self, "main", port)
+        self.foreign = Server(self, "foreign", foreign_port)
+        self.port, self.foreign_port = self.main.port, self.foreign.port
+
+    def start(self):
+        for server in (self.main, self.foreign):
+            threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.05},
+                             name="web-" + server.side, daemon=True).start()
+
+    def stop(self):
+        for server in (self.main, self.foreign):
+            server.shutdown()
+            server.server_close()
+        shutil.rmtree(self.cert_dir, ignore_errors=True)
+
+    def status_lines(self):
+        lines = ["web listening on 127.0.0.1:%d" % self.port, "web foreign on 127.0.0.1:%d" % self.foreign_port]
+        lines.append("web ca %s" % self.ca_path if self.ca_path else "web tls off %s" % self.tls_off_reason)
+        return lines
+
+    def base(self, side, scheme="http"):
+        return "%s://127.0.0.1:%d" % (scheme, self.port if side == "main" else self.foreign_port)
+
+    def handle(self, request):
+        if request.side == "foreign":
+            return self.foreign_page(request)
+        handler = self.routes.get(request.path)
+        if handler is None:
+            return Reply(404, page("<h1>Not Found</h1>" + back_to_game()))
+        return handler(request)
+
+    # Pages of the main port.
+
+    def home(self, request):
+        return Reply(body=page("<h1>Zarnival</h1>" + link("/Login.do", "Sign In") + back_to_game()))
+
+    def login(self, request):
+        """GET: a sign-in form. POST name and pass: "pass/" with the account's data when
+        they match an account, else "loginfail/" with the reason."""
+        if request.method != "POST":
+            form = ('<form method="post" action="/Login.do%s">'
+                    '<input type="text" name="name"><input type="password" name="pass">'
+                    '<input type="submit" value="Sign In"></form>'
+                    % ("?" + html.escape(request.query_text) if request.query_text else ""))
+            return Reply(body=page("<h1>Sign In</h1>" + form + back_to_game()))
+        fields = request.form()
+        if fields is None:
+            return Reply(415, page("<h1>Unsupported form encoding</h1>"))
+        name, password = fields.get("name", ""), fields.get("pass", "")
+        account = self.accounts.get(name)
+        if account is None or account[0] != password:
+            target = link_address("loginfail", reason=LOGIN_FAILED_REASON)
+            return Reply(body=page("<h1>Sign-in failed</h1>" + link(target, "Continue"), refresh=target))
+        redirect = self.login_redirect.replace("{foreign}", self.base("foreign"))
+        target = link_address("pass", uname=name, **{"pass": password}, pid=account[1],
+                              password=self.pc1.encrypt(password.encode("utf-8")) if self.pc1 else "",
+                              returnTo=request.arg("returnTo"), redirect=redirect)
+        return Reply(body=page("<h1>Welcome</h1>" + link(target, "Continue"), refresh=target))
+
+    def logout(self, request):
+        target = link_address("logout")
+        return Reply(body=page("<h1>Signed out</h1>" + link(target, "Continue"), refresh=target))
+
+    def service_page(self, request):
+        heading = SERVICE_PAGES[request.path]
+        if heading is None:
+            heading = "Account" if request.arg("pg") == "account" else "Profile"
+        return Reply(body=page("<h1>%s</h1>" % html.escape(heading) + back_to_game()))
+
+    def join(self, request):
+        """A room to join: room, serverlink and solo from the query (defaults Two Words, S1,
+        false); auto=1 opens the join command at once."""
+        target = link_address("join", room=request.arg("room", "Two Words"),
+                              serverlink=request.arg("serverlink", "S1"), solo=request.arg("solo", "false"))
+        body = "<h1>Join a Room</h1>" + link(target, "Join") + back_to_game()
+        return Reply(body=page(body, refresh=target if request.arg("auto") == "1" else None))
+
+    def downtime(self, request):
+        target = link_address("downtime")
+        return Reply(body=page("<h1>The service is down for maintenance</h1>" + link(target, "OK"),
+                               refresh=target))
+
+    def fail(self, request):
+        return Reply(500, page("<h1>Internal Server Error</h1>"))
+
+    def test_links(self, request):
+        """Links and forms for driving a browser: another page, a GET form to a link command,
+        a POST form to the echo page, and a link back."""
+        body = ("<h1>Links</h1>" + link("/zarnival/help/help.jsp?faq=gettingstarted", "Help") +
+                '<form action="link://join/" method="get"><input type="hidden" name="room" value="Two Words">'
+                '<input type="text" name="serverlink" value="S1"><input type="submit" value="Join"></form>'
+                '<form action="/test/echo" method="post"><input type="text" name="name" value="">'
+                '<input type="password" name="pass" value=""><input type="submit" value="Send"></form>' +
+                back_to_game())
+        return Reply(body=page(body))
+
+    def test_echo(self, request):
+        """Shows what a POST carried, decoded, so a test can read back the encoding. Only
+        the answer holds it, never the record."""
+        fields = request.form()
+        if fields is None:
+            shown = "<p id='type'>%s</p>" % html.escape(request.headers.get("Content-Type") or "")
+        else:
+            shown = "".join("<p class='field'>%s=%s</p>" % (html.escape(k), html.escape(v))
+                            for k, v in sorted(fields.items()))
+        return Reply(body=page("<h1>Echo</h1>" + shown + back_to_game()))
+
+    # The foreign port: pages from somewhere else that try to sign the player in.
+
+    def foreign_page(self, request):
+        target = link_address("pass", uname="intruder", **{"pass": "x"}, pid="666")
+        return Reply(body=page("<h1>Elsewhere</h1>" + link(target, "Free Points") + back_to_game(),
+                               refresh=target if request.arg("auto") == "1" else None))
+
+    def record(self, **fields):
+        self.record_line(fields)
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "FakeZarnivalWeb/1"
+    timeout = 10
+
+    def do_GET(self):
+        self.answer(b"")
+
+    def do_POST(self):
+        try:
+            length = int(self.headers.get("Content-Length") or 0)
+        except ValueError:
+            length = -1
+        if not 0 <= length <= MAX_BODY:
+            self.send(Reply(413, page("<h1>Too large</h1>")), length)
+            return
+        self.answer(self.rfile.read(length))
+
+    def answer(self, body):
+        path, _, query = self.path.partition("?")
+        request = Request(self.server.side, self.scheme, self.command, path, query, self.headers, body)
+        try:
+            reply = self.server.web.handle(request)
+        except (UnicodeDecodeError, ValueError):
+            reply = Reply(400, page("<h1>Bad request</h1>"))
+        self.send(reply, len(body))
+
+    def send(self, reply, body_length):
+        path, _, query = self.path.partition("?")
+        self.server.web.record(web=self.server.side, scheme=self.scheme, method=self.command, path=path,
+                               query=query, body_length=body_length,
+                               content_type=self.headers.get("Content-Type") or "", status=reply.status)
+        self.send_response(reply.status)
+        self.send_header("Content-Type", reply.content_type)
+        self.send_header("Content-Length", str(len(reply.body)))
+        for name, value in reply.headers:
+            self.send_header(name, value)
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(reply.body)
+
+    def log_message(self, format, *args):  # the record is the log
+        pass
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def __init__(self, web, side, port):
+        self.web = web
+        self.side = side
+        super().__init__(("127.0.0.1", port), Handler)
+        self.port = self.server_address[1]
+
+    def finish_request(self, request, client_address):
+        """Runs on the connection's own thread: a TLS handshake when the first byte is one."""
+        scheme = "http"
+        try:
+            request.settimeout(SNIFF_SECONDS)
+            first = request.recv(1, socket.MSG_PEEK)
+            if first == b"\x16":
+                if self.web.tls_context is None:
+                    return
+                request = self.web.tls_context.wrap_socket(request, server_side=True)
+                scheme = "https"
+            request.settimeout(None)
+        except (OSError, ssl.SSLError) as e:
+            self.web.record(web=self.side, event="tls-refused" if isinstance(e, ssl.SSLError) else "error",
+                            text=str(e))
+            return
+        handler_class = type("BoundHandler", (Handler,), {"scheme": scheme})
+        try:
+            handler_class(request, client_address, self)
+        except (OSError, ssl.SSLError):
+            pass
+        finally:
+            if scheme == "https":
+                request.close()
+
+
+def parse_accounts(items):
+    accounts = {}
+    for name, password, pid in items or []:
+        accounts[name] = (password, pid)
+    return accounts or None
+
+
+def add_arguments(parser, prefix=""):
+    """The web side's options; fakeservice.py adds them with the prefix "web-"."""
+    parser.add_argument("--%sforeign-port" % prefix, type=int, default=0,
+                        help="port of the foreign pages; 0 picks a free one")
+    parser.add_argument("--%saccount" % prefix, nargs=3, action="append", metavar=("NAME", "PASS", "PID"),
+                        help="an account the sign-in page accepts (default tester secret 1001)")
+    parser.add_argument("--%spc1-key" % prefix, help="16-character key: the sign-in page then hands back "
+                        "the password enciphered (else the password parameter is empty)")
+    parser.add_argument("--%slogin-redirect" % prefix, default="",
+                        help="redirect address of a good sign-in ({foreign} is the foreign base address)")
+    parser.add_argument("--%sno-tls" % prefix, action="store_true", help="HTTP only")
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description="Local fake Zarnival web pages (127.0.0.1 only).")
+    parser.add_argument("--port", type=int, default=0, help="port of the service's pages; 0 picks a free one")
+    parser.add_argument("--record", help="write the request records to this file instead of stdout")
+    parser.add_argument("--deadline", type=float, default=600.0, help="stop after this many seconds")
+    add_arguments(parser)
+    args = parser.parse_args(argv)
+    lock = threading.Lock()
+    record_file = open(args.record, "w", encoding="ascii") if args.record else None
+
+    def emit(text, to_file=False):
+        with lock:
+            if to_file and record_file:
+                record_file.write(text + "\n")
+                record_file.flush()
+            else:
+                sys.stdout.write(text + "\n")
+                sys.stdout.flush()
+
+    try:
+        web = WebSide(lambda fields: emit(json.dumps(fields, separators=(",", ":")), True),
+                      parse_accounts(args.account), args.pc1_key, args.login_redirect, args.port,
+                      args.foreign_port, not args.no_tls)
+    except (OSError, ValueError) as e:
+        print("web: %s" % e, file=sys.stderr)
+        return 2
+    web.start()
+    for line in web.status_lines():
+        emit(line)
+    stop = threading.Event()
+
+    def read_commands():
+        for line in sys.stdin:
+            if line.strip() == "quit":
+                stop.set()
+                return
+
+    threading.Thread(target=read_commands, daemon=True).start()
+    until = time.monotonic() + args.deadline
+    while not stop.wait(0.1) and time.monotonic() < until:
+        pass
+    web.stop()
+    emit("web stopped")
+    if record_file:
+        record_file.close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
