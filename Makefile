@@ -8,7 +8,7 @@ PORT ?= 0
 DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config python3 \
 	libsdl1.2-dev libsdl-image1.2-dev libsdl-net1.2-dev libsdl-ttf2.0-dev libsdl-mixer1.2-dev \
 	libtinyxml-dev libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev \
-	fonts-liberation fonts-dejavu-core espeak-ng
+	fonts-liberation fonts-dejavu-core espeak-ng libwebkit2gtk-4.1-dev xvfb
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -23,6 +23,7 @@ deps:
 		$(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
 	fi
 
+.PRECIOUS: build/%/build.ninja
 build/%/build.ninja:
 	cmake --preset $* > /dev/null
 

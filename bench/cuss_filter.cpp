@@ -12,15 +12,15 @@
 
 namespace {
 
-const char* const WORDS[] = {"hello", "there", "what",  "a",     "great", "round", "I",     "think", "the",
-                             "answer", "is",   "Paris", "lol",   "you",   "are",   "so",    "fast",  "ok",
-                             "next",  "time",  "gg",    "nice",  "one",   "shit",  "damn",  "b.i.t.c.h",
-                             "www.example.com", "f u c k", "class", "assessment", "!!", "??", "42", "hey,"};
+const char* const WORDS[] = {
+    "hello",   "there", "what",       "a",    "great", "round", "I",    "think",     "the",
+    "answer",  "is",    "Paris",      "lol",  "you",   "are",   "so",   "fast",      "ok",
+    "next",    "time",  "gg",         "nice", "one",   "shit",  "damn", "b.i.t.c.h", "www.example.com",
+    "f u c k", "class", "assessment", "!!",   "??",    "42",    "hey,"};
 
 // Chat lines of exactly 200 characters: ordinary words with some rude ones, spelled-out ones
 // and an address now and then.
-std::vector<std::string> Lines()
-{
+std::vector<std::string> Lines() {
     static std::vector<std::string> lines = [] {
         std::vector<std::string> out;
         fw::SeedRand(11);
@@ -37,8 +37,7 @@ std::vector<std::string> Lines()
     return lines;
 }
 
-void Load()
-{
+void Load() {
     static const bool loaded = [] {
         Debug::SetLogFile("");
         std::string here = __FILE__;
@@ -48,8 +47,7 @@ void Load()
     (void)loaded;
 }
 
-void BM_FilterMsg(benchmark::State& state)
-{
+void BM_FilterMsg(benchmark::State& state) {
     Load();
     const bool wordFilter = state.range(0) != 0;
     const std::vector<std::string> lines = Lines();
@@ -58,13 +56,13 @@ void BM_FilterMsg(benchmark::State& state)
             benchmark::DoNotOptimize(CussFilter::FilterMsg(line, wordFilter));
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
-    state.counters["us_per_line"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * lines.size()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_line"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * lines.size()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FilterMsg)->Arg(1)->Arg(0);
 
-void BM_FilterMsgHostile100KB(benchmark::State& state)
-{
+void BM_FilterMsgHostile100KB(benchmark::State& state) {
     Load();
     std::string line;
     while (line.size() < 100 * 1024)

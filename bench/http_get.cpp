@@ -29,13 +29,13 @@ constexpr size_t BODY_BYTES = 100 * 1024;
 // Serves the same reply to every connection until stopped.
 class LoopbackServer {
 public:
-    LoopbackServer()
-    {
+    LoopbackServer() {
         std::string body(BODY_BYTES, 'x');
         for (size_t i = 0; i < body.size(); ++i)
             body[i] = static_cast<char>('a' + i % 26);
-        _reply = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
-                 "\r\nConnection: close\r\n\r\n" + body;
+        _reply =
+            "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
+            "\r\nConnection: close\r\n\r\n" + body;
         _listener = ::socket(AF_INET, SOCK_STREAM, 0);
         const int on = 1;
         ::setsockopt(_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -50,8 +50,7 @@ public:
         }
         _thread = std::thread([this] { Run(); });
     }
-    ~LoopbackServer()
-    {
+    ~LoopbackServer() {
         _stop = true;
         _thread.join();
         ::close(_listener);
@@ -59,8 +58,7 @@ public:
     uint16_t Port() const { return _port; }
 
 private:
-    void Run()
-    {
+    void Run() {
         while (!_stop) {
             pollfd listen{_listener, POLLIN, 0};
             if (::poll(&listen, 1, 100) <= 0)
@@ -97,19 +95,17 @@ private:
     std::thread _thread;
 };
 
-LoopbackServer& Server()
-{
+LoopbackServer& Server() {
     static LoopbackServer server;
     return server;
 }
 
 struct Reader : HttpGet {
-    using HttpGet::HttpGet;
     using HttpGet::_bodyText;
+    using HttpGet::HttpGet;
 };
 
-void BM_HttpGet(benchmark::State& state)
-{
+void BM_HttpGet(benchmark::State& state) {
     Reader get("127.0.0.1:" + std::to_string(Server().Port()), "body.txt");
     for (auto _ : state) {
         if (get.Get(false) != 200 || get._bodyText.size() != BODY_BYTES) {
@@ -123,14 +119,12 @@ void BM_HttpGet(benchmark::State& state)
 // Several rounds each: the ratio uses each one's best, which a busy machine disturbs least.
 BENCHMARK(BM_HttpGet)->Repetitions(5)->UseRealTime();
 
-size_t Collect(char* data, size_t size, size_t count, void* into)
-{
+size_t Collect(char* data, size_t size, size_t count, void* into) {
     static_cast<std::string*>(into)->append(data, size * count);
     return size * count;
 }
 
-void BM_Libcurl(benchmark::State& state)
-{
+void BM_Libcurl(benchmark::State& state) {
     CURL* curl = curl_easy_init();
     const std::string url = "http://127.0.0.1:" + std::to_string(Server().Port()) + "/body.txt";
     std::string body;
@@ -155,8 +149,7 @@ BENCHMARK(BM_Libcurl)->Repetitions(5)->UseRealTime();
 // Keeps each benchmark's best time per request so the ratio can be printed after the run.
 class BestReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
+    void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
                 continue;
@@ -172,8 +165,7 @@ public:
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     Debug::SetLogFile("");
     if (!OrvoComm::InitWirlo() || curl_global_init(CURL_GLOBAL_DEFAULT) != 0)
@@ -187,8 +179,9 @@ int main(int argc, char** argv)
     const double ours = reporter.best["BM_HttpGet"];
     const double curl = reporter.best["BM_Libcurl"];
     if (ours > 0 && curl > 0)
-        std::printf("HttpGet %.1f us, libcurl %.1f us per 100 KB request, ratio %.2fx (target: within 1.5x)\n",
-                    ours * 1e6, curl * 1e6, ours / curl);
+        std::printf(
+            "HttpGet %.1f us, libcurl %.1f us per 100 KB request, ratio %.2fx (target: within 1.5x)\n",
+            ours * 1e6, curl * 1e6, ours / curl);
     curl_global_cleanup();
     return 0;
 }

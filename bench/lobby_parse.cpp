@@ -9,6 +9,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -17,8 +18,7 @@
 namespace {
 
 // A lobby session's traffic during play: mostly game messages, then chat and roster changes.
-std::vector<std::string> LobbyMix()
-{
+std::vector<std::string> LobbyMix() {
     const std::vector<std::pair<int, std::string>> kinds = {
         {40, "<c2m><lobbygame>gq~1042~17~Name something you take to the beach~30~</lobbygame></c2m>"},
         {15, "<c2m><lobbygame>sc~ann~120~bob~95~cy~60~dee~30~</lobbygame></c2m>"},
@@ -44,14 +44,12 @@ std::vector<std::string> LobbyMix()
     return lines;
 }
 
-const std::vector<std::string>& Lines()
-{
+const std::vector<std::string>& Lines() {
     static const std::vector<std::string> lines = LobbyMix();
     return lines;
 }
 
-void BM_LobbyParseAndDispatch(benchmark::State& state)
-{
+void BM_LobbyParseAndDispatch(benchmark::State& state) {
     RecordingMatcherListener listener;
     listener.countOnly = true;
     MatcherMessageParser parser;
@@ -67,8 +65,7 @@ void BM_LobbyParseAndDispatch(benchmark::State& state)
 // Several rounds each: the ratio uses each one's best, which a busy machine disturbs least.
 BENCHMARK(BM_LobbyParseAndDispatch)->Repetitions(5);
 
-void BM_BareTinyXmlParse(benchmark::State& state)
-{
+void BM_BareTinyXmlParse(benchmark::State& state) {
     for (auto _ : state) {
         for (const std::string& line : Lines()) {
             TiXmlDocument document;
@@ -80,12 +77,43 @@ void BM_BareTinyXmlParse(benchmark::State& state)
 }
 BENCHMARK(BM_BareTinyXmlParse)->Repetitions(5);
 
+// Both paths in turns within each iteration, so that a busy machine slows them alike; the
+// counter is the time of the lobby path over that of the bare parse.
+void BM_InterleavedRatio(benchmark::State& state) {
+    RecordingMatcherListener listener;
+    listener.countOnly = true;
+    MatcherMessageParser parser;
+    parser.Initialize(&listener);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration lobby{};
+    Clock::duration bare{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (const std::string& line : Lines())
+            parser.queueMessage(line);
+        parser.parseAll();
+        const auto middle = Clock::now();
+        for (const std::string& line : Lines()) {
+            TiXmlDocument document;
+            document.Parse(line.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+            benchmark::DoNotOptimize(document.FirstChildElement());
+        }
+        const auto end = Clock::now();
+        lobby += middle - start;
+        bare += end - middle;
+    }
+    state.counters["ratio"] = static_cast<double>(lobby.count()) / static_cast<double>(bare.count());
+}
+BENCHMARK(BM_InterleavedRatio)->Repetitions(5);
+
 // Keeps each benchmark's best lines per second so the ratio can be printed after the run.
 class RateReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
+    void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
+            const auto ratio = run.counters.find("ratio");
+            if (ratio != run.counters.end() && run.run_type == Run::RT_Iteration)
+                ratios.push_back(ratio->second.value);
             const auto found = run.counters.find("items_per_second");
             if (found != run.counters.end() && run.run_type == Run::RT_Iteration) {
                 double& best = rates[run.run_name.function_name];
@@ -95,12 +123,12 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> rates;
+    std::vector<double> ratios;
 };
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     Debug::SetLogFile("");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -111,8 +139,15 @@ int main(int argc, char** argv)
     const double parsed = reporter.rates["BM_LobbyParseAndDispatch"];
     const double bare = reporter.rates["BM_BareTinyXmlParse"];
     if (parsed > 0 && bare > 0)
-        std::printf("lobby parse+dispatch: %.0f lines/s, bare TinyXML parse: %.0f lines/s, ratio %.2fx "
-                    "(target: within 1.5x)\n",
-                    parsed, bare, bare / parsed);
+        std::printf("lobby parse+dispatch: %.0f lines/s, bare TinyXML parse: %.0f lines/s (best rounds)\n",
+                    parsed, bare);
+    if (!reporter.ratios.empty()) {
+        std::vector<double> ratios = reporter.ratios;
+        std::sort(ratios.begin(), ratios.end());
+        std::printf(
+            "lobby parse+dispatch takes %.2fx the time of a bare TinyXML parse (median of interleaved "
+            "rounds; target: within 1.5x)\n",
+            ratios[ratios.size() / 2]);
+    }
     return 0;
 }

@@ -15,24 +15,20 @@ namespace {
 // match, which spares most of the searches for every word of a line.
 struct CharSet {
     uint64_t bits[2] = {0, 0};
-    void Add(unsigned char c)
-    {
+    void Add(unsigned char c) {
         c &= 127;
         bits[c >> 6] |= uint64_t(1) << (c & 63);
     }
-    void Add(const std::string& text)
-    {
+    void Add(const std::string& text) {
         for (char c : text)
             Add(static_cast<unsigned char>(c));
     }
-    bool Holds(const CharSet& need) const
-    {
+    bool Holds(const CharSet& need) const {
         return (need.bits[0] & ~bits[0]) == 0 && (need.bits[1] & ~bits[1]) == 0;
     }
 };
 
-CharSet SetOf(const std::string& text)
-{
+CharSet SetOf(const std::string& text) {
     CharSet set;
     set.Add(text);
     return set;
@@ -62,43 +58,44 @@ namespace {
 std::mutex g_listsMutex;
 bool g_loaded = false;
 
-unsigned char Lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
+unsigned char Lower(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+}
 
-std::string Lowered(const std::string& text)
-{
+std::string Lowered(const std::string& text) {
     std::string out(text);
     for (char& c : out)
         c = static_cast<char>(Lower(static_cast<unsigned char>(c)));
     return out;
 }
 
-bool IsVowel(unsigned char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
+bool IsVowel(unsigned char c) {
+    return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u';
+}
 
 } // namespace
 
-bool CussFilter::IsText(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '$'; }
+bool CussFilter::IsText(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '$';
+}
 
-bool CussFilter::BeginsWith(const std::string& text, const std::string& prefix, size_t from)
-{
+bool CussFilter::BeginsWith(const std::string& text, const std::string& prefix, size_t from) {
     return text.size() - from >= prefix.size() && text.compare(from, prefix.size(), prefix) == 0;
 }
 
-bool CussFilter::EndsWith(const std::string& text, const std::string& suffix, size_t from)
-{
+bool CussFilter::EndsWith(const std::string& text, const std::string& suffix, size_t from) {
     return text.size() - from >= suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::string CussFilter::Grumble(size_t n)
-{
+std::string CussFilter::Grumble(size_t n) {
     std::string out(n, '!');
     for (char& c : out)
         c = CUSS_LETTERS[fw::Rand() % 4];
     return out;
 }
 
-std::string CussFilter::GetToken(const std::string& text, bool& isWord, int pos)
-{
+std::string CussFilter::GetToken(const std::string& text, bool& isWord, int pos) {
     if (pos < 0 || static_cast<size_t>(pos) >= text.size()) {
         isWord = false;
         return std::string();
@@ -111,14 +108,14 @@ std::string CussFilter::GetToken(const std::string& text, bool& isWord, int pos)
     return text.substr(start, end - start);
 }
 
-int CussFilter::MatchesGlob(const Pattern& pattern, const std::string& text, int start)
-{
+int CussFilter::MatchesGlob(const Pattern& pattern, const std::string& text, int start) {
     if (pattern.text.empty() || start < 0 || static_cast<size_t>(start) > text.size())
         return -1;
     const size_t from = static_cast<size_t>(start);
     switch (pattern.form) {
     case Pattern::EXACT:
-        return text.size() - from == pattern.text.size() && text.compare(from, std::string::npos, pattern.text) == 0
+        return text.size() - from == pattern.text.size() &&
+                       text.compare(from, std::string::npos, pattern.text) == 0
                    ? start
                    : -1;
     case Pattern::PREFIX:
@@ -147,8 +144,7 @@ int CussFilter::MatchesGlob(const Pattern& pattern, const std::string& text, int
 }
 
 void CussFilter::PieceHits(const std::string& text, const Pattern& pattern,
-                           std::vector<std::pair<size_t, size_t>>& hits)
-{
+                           std::vector<std::pair<size_t, size_t>>& hits) {
     // Each later piece is searched from where the previous one was found, not from its end;
     // the symbols written there cannot be taken for letters of a later piece.
     std::string work(text);
@@ -163,8 +159,7 @@ void CussFilter::PieceHits(const std::string& text, const Pattern& pattern,
     }
 }
 
-std::string CussFilter::FilterWord(const std::string& text, const Pattern& pattern)
-{
+std::string CussFilter::FilterWord(const std::string& text, const Pattern& pattern) {
     std::vector<std::pair<size_t, size_t>> hits;
     PieceHits(text, pattern, hits);
     std::string out(text);
@@ -175,23 +170,20 @@ std::string CussFilter::FilterWord(const std::string& text, const Pattern& patte
 
 namespace {
 
-std::shared_ptr<const void>& ListsSlot()
-{
+std::shared_ptr<const void>& ListsSlot() {
     static std::shared_ptr<const void> slot;
     return slot;
 }
 
 } // namespace
 
-void CussFilter::Install(std::shared_ptr<const Lists> lists)
-{
+void CussFilter::Install(std::shared_ptr<const Lists> lists) {
     std::lock_guard<std::mutex> lock(g_listsMutex);
     ListsSlot() = std::move(lists);
     g_loaded = true;
 }
 
-std::shared_ptr<const CussFilter::Lists> CussFilter::CurrentLists()
-{
+std::shared_ptr<const CussFilter::Lists> CussFilter::CurrentLists() {
     {
         std::lock_guard<std::mutex> lock(g_listsMutex);
         if (g_loaded)
@@ -209,8 +201,7 @@ std::shared_ptr<const CussFilter::Lists> CussFilter::CurrentLists()
     return std::static_pointer_cast<const Lists>(ListsSlot());
 }
 
-bool CussFilter::LoadLists(const std::string& path)
-{
+bool CussFilter::LoadLists(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Log::error("Chat filter lists not found: " + path);
@@ -221,8 +212,7 @@ bool CussFilter::LoadLists(const std::string& path)
     return LoadListsText(text.str(), path);
 }
 
-bool CussFilter::LoadListsText(const std::string& text, const std::string& origin)
-{
+bool CussFilter::LoadListsText(const std::string& text, const std::string& origin) {
     auto lists = std::make_shared<Lists>();
     std::vector<Pattern>* section = nullptr;
     std::istringstream lines(text);
@@ -268,8 +258,8 @@ bool CussFilter::LoadListsText(const std::string& text, const std::string& origi
         const bool lead = pattern.text.front() == '*';
         const bool trail = pattern.text.size() > 1 && pattern.text.back() == '*';
         const size_t stars = static_cast<size_t>(std::count(pattern.text.begin(), pattern.text.end(), '*'));
-        const bool control = std::any_of(line.begin(), line.end(),
-                                         [](char c) { return static_cast<unsigned char>(c) < 32; });
+        const bool control =
+            std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 32; });
         bool known = true;
         if (control)
             known = false;
@@ -295,8 +285,7 @@ bool CussFilter::LoadListsText(const std::string& text, const std::string& origi
     return true;
 }
 
-std::string CussFilter::FilterMsg(const std::string& message, bool wordFilter)
-{
+std::string CussFilter::FilterMsg(const std::string& message, bool wordFilter) {
     const std::shared_ptr<const Lists> lists = CurrentLists();
     std::string out(message);
     std::vector<std::pair<size_t, size_t>> hits;
@@ -377,8 +366,7 @@ std::string CussFilter::FilterMsg(const std::string& message, bool wordFilter)
     return out;
 }
 
-void CussFilter::FilterStrippedMsg(std::string& text, const Lists& lists)
-{
+void CussFilter::FilterStrippedMsg(std::string& text, const Lists& lists) {
     if (text.empty())
         return;
     // The letters alone, and where each came from; neighbours in the text form one word.
@@ -419,7 +407,8 @@ void CussFilter::FilterStrippedMsg(std::string& text, const Lists& lists)
 
     std::vector<std::pair<size_t, size_t>> hits;
     for (const Pattern& pattern : lists.words) {
-        if ((pattern.form != Pattern::CONTAINS && pattern.form != Pattern::TWO_PART) || !sSet.Holds(pattern.need))
+        if ((pattern.form != Pattern::CONTAINS && pattern.form != Pattern::TWO_PART) ||
+            !sSet.Holds(pattern.need))
             continue;
         const std::string& a = pattern.pieces[0];
         const bool twoPart = pattern.form == Pattern::TWO_PART;
@@ -478,6 +467,8 @@ void CussFilter::FilterStrippedMsg(std::string& text, const Lists& lists)
                                 (lastVowelless == NONE || wordStart[at] > lastVowelless))
                                 lastVowelless = wordStart[at];
                             s[at] = symbols[k];
+                            // A symbol is no lower-case letter: it goes back into the text.
+                            text[from[at]] = symbols[k];
                         }
                         while (plainB && lastB != NONE && hit.first < lastB + b->size() &&
                                lastB < hit.first + hit.second)
@@ -488,10 +479,6 @@ void CussFilter::FilterStrippedMsg(std::string& text, const Lists& lists)
                 }
             }
             m = nextMatch(m + 1);
-        }
-        for (size_t i = 0; i < n; ++i) {
-            if (s[i] < 'a' || s[i] > 'z')
-                text[from[i]] = s[i];
         }
     }
 }

@@ -24,10 +24,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-bool HoldsLineBreakOrNul(const std::string& text) { return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos; }
+bool HoldsLineBreakOrNul(const std::string& text) {
+    return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
+}
 
-bool HoldsPrintable(const std::string& line)
-{
+bool HoldsPrintable(const std::string& line) {
     for (char c : line) {
         if (std::isprint(static_cast<unsigned char>(c)))
             return true;
@@ -35,27 +36,24 @@ bool HoldsPrintable(const std::string& line)
     return false;
 }
 
-bool StartsWithNoCase(const std::string& line, const char* name)
-{
+bool StartsWithNoCase(const std::string& line, const char* name) {
     size_t i = 0;
     for (; name[i] != '\0'; ++i) {
-        if (i >= line.size() ||
-            std::tolower(static_cast<unsigned char>(line[i])) != std::tolower(static_cast<unsigned char>(name[i])))
+        if (i >= line.size() || std::tolower(static_cast<unsigned char>(line[i])) !=
+                                    std::tolower(static_cast<unsigned char>(name[i])))
             return false;
     }
     return true;
 }
 
-std::string WithoutLineEnd(std::string line)
-{
+std::string WithoutLineEnd(std::string line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == '\0'))
         line.pop_back();
     return line;
 }
 
 // "name:port" gives that port; no port, or one that is not a number from 1 to 65535, gives 80.
-void SplitHost(const std::string& host, std::string& name, Uint16& port)
-{
+void SplitHost(const std::string& host, std::string& name, Uint16& port) {
     name = host;
     port = DEFAULT_PORT;
     const size_t colon = host.rfind(':');
@@ -74,23 +72,29 @@ void SplitHost(const std::string& host, std::string& name, Uint16& port)
 
 HttpGet::HttpGet() = default;
 
-HttpGet::HttpGet(std::string host, std::string path)
-{
+HttpGet::HttpGet(std::string host, std::string path) {
     SetHost(std::move(host));
     SetPath(std::move(path));
     SetName(L"HttpGet");
 }
 
-HttpGet::~HttpGet() { Close(); }
+HttpGet::~HttpGet() {
+    Close();
+}
 
-void HttpGet::SetHost(std::string host) { _host = std::move(host); }
+void HttpGet::SetHost(std::string host) {
+    _host = std::move(host);
+}
 
-void HttpGet::SetPath(std::string path) { _path = std::move(path); }
+void HttpGet::SetPath(std::string path) {
+    _path = std::move(path);
+}
 
-std::string HttpGet::GetPath() const { return _path; }
+std::string HttpGet::GetPath() const {
+    return _path;
+}
 
-std::string HttpGet::BuildHttpGetHeader(std::vector<std::string>& extraLines)
-{
+std::string HttpGet::BuildHttpGetHeader(std::vector<std::string>& extraLines) {
     std::string text = "GET /" + _path + " HTTP/1.1" + LINE_DELIMITER;
     for (const std::string& line : extraLines)
         text += line + LINE_DELIMITER;
@@ -102,8 +106,7 @@ std::string HttpGet::BuildHttpGetHeader(std::vector<std::string>& extraLines)
     return text;
 }
 
-int HttpGet::ReadHeader(DataInputStream* in)
-{
+int HttpGet::ReadHeader(DataInputStream* in) {
     // "HTTP/1.1 200 OK": the protocol word, then the code; without a code the reply counts as failed.
     const std::string statusLine = WithoutLineEnd(in->readLine(READ_WAIT_MS));
     const size_t protocolEnd = statusLine.find(' ');
@@ -111,7 +114,8 @@ int HttpGet::ReadHeader(DataInputStream* in)
     _status = 400;
     if (protocolEnd != std::string::npos) {
         const size_t codeStart = statusLine.find_first_not_of(' ', protocolEnd);
-        if (codeStart != std::string::npos && std::isdigit(static_cast<unsigned char>(statusLine[codeStart]))) {
+        if (codeStart != std::string::npos &&
+            std::isdigit(static_cast<unsigned char>(statusLine[codeStart]))) {
             errno = 0;
             const long code = std::strtol(statusLine.c_str() + codeStart, nullptr, 10);
             if (errno == 0 && code <= 999)
@@ -143,8 +147,7 @@ int HttpGet::ReadHeader(DataInputStream* in)
     return _status;
 }
 
-void HttpGet::ReadMessage(DataInputStream* in)
-{
+void HttpGet::ReadMessage(DataInputStream* in) {
     const int length = _contentLength;
     if (_byteMode) {
         _bodyText.clear();
@@ -172,16 +175,14 @@ void HttpGet::ReadMessage(DataInputStream* in)
     _bodyText = std::move(body);
 }
 
-void HttpGet::Close()
-{
+void HttpGet::Close() {
     if (_socket != nullptr) {
         SDLNet_TCP_Close(_socket);
         _socket = nullptr;
     }
 }
 
-int HttpGet::Get(bool asBytes)
-{
+int HttpGet::Get(bool asBytes) {
     // A failed byte-mode request leaves no block behind; a block handed out earlier is the caller's.
     if (asBytes)
         _byteBuffer = nullptr;

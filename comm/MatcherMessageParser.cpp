@@ -19,16 +19,31 @@ const int MAX_TABLE_SLOTS = 64;
 // What the message does after one element.
 enum class Next { Go, Stop, StopForGood };
 
+// Emptied child lists kept for reuse: without them every element handled would cost an
+// allocation for its list, which shows at the rate lobby lines arrive.
+std::vector<std::vector<XMLElement*>>& SpareLists() {
+    thread_local std::vector<std::vector<XMLElement*>> spare;
+    return spare;
+}
+
 // The child wrappers of one element, freed however the handler leaves (a callback may throw).
 class Children {
 public:
-    explicit Children(const XMLElement& parent) : _parent(parent)
-    {
-        // Room for a typical element's children in one allocation.
-        _list.reserve(8);
+    explicit Children(const XMLElement& parent) : _parent(parent) {
+        auto& spare = SpareLists();
+        if (!spare.empty()) {
+            _list.swap(spare.back());
+            spare.pop_back();
+        }
         parent.enumerateChildren(_list);
     }
-    ~Children() { _parent.deleteChildren(_list); }
+    ~Children() {
+        _parent.deleteChildren(_list);
+        auto& spare = SpareLists();
+        // Lists nest only as deep as the handlers do; a few suffice.
+        if (spare.size() < 8)
+            spare.push_back(std::move(_list));
+    }
     Children(const Children&) = delete;
     Children& operator=(const Children&) = delete;
 
@@ -46,35 +61,30 @@ private:
 // one pass and without a map: most lobby lines are a handful of short fields.
 class Fields {
 public:
-    explicit Fields(const XMLElement& element)
-    {
+    explicit Fields(const XMLElement& element) {
         Children children(element);
         _fields.reserve(children.size());
         for (const XMLElement* child : children)
             _fields.emplace_back(child->getName(), child->getContents());
     }
 
-    std::string Text(const char* name) const
-    {
+    std::string Text(const char* name) const {
         const std::string* found = Find(name);
         return found != nullptr ? *found : std::string();
     }
     bool Has(const char* name) const { return Find(name) != nullptr; }
     std::size_t Count() const { return _fields.size(); }
-    int Int(const char* name) const
-    {
+    int Int(const char* name) const {
         const std::string* found = Find(name);
         return found != nullptr ? ToInt(found->c_str(), 0) : 0;
     }
-    float Float(const char* name) const
-    {
+    float Float(const char* name) const {
         const std::string* found = Find(name);
         return found != nullptr ? ToFloat(found->c_str(), 0.0f) : 0.0f;
     }
 
 private:
-    const std::string* Find(const char* name) const
-    {
+    const std::string* Find(const char* name) const {
         for (auto field = _fields.rbegin(); field != _fields.rend(); ++field)
             if (field->first == name)
                 return &field->second;
@@ -84,14 +94,12 @@ private:
     std::vector<std::pair<std::string, std::string>> _fields;
 };
 
-float FloatOf(const std::string& text)
-{
+float FloatOf(const std::string& text) {
     return ToFloat(text.c_str(), 0.0f);
 }
 
 // The texts of the children called `name`, in document order.
-std::vector<std::string> TextsOf(const XMLElement& element, const std::string& name)
-{
+std::vector<std::string> TextsOf(const XMLElement& element, const std::string& name) {
     std::vector<std::string> texts;
     Children children(element);
     for (const XMLElement* child : children)
@@ -101,8 +109,7 @@ std::vector<std::string> TextsOf(const XMLElement& element, const std::string& n
 }
 
 // The state a lobby entry's own name stands for.
-int LobbyEntryState(const std::string& name)
-{
+int LobbyEntryState(const std::string& name) {
     if (name == "real")
         return MATCHER_STATE_READY_REAL;
     if (name == "virtual")
@@ -120,143 +127,121 @@ using Handler = Next (*)(OrvoCommMatcherListener&, const XMLElement&);
 
 // --- elements with a text or nothing
 
-Next IgnoredBy(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next IgnoredBy(OrvoCommMatcherListener& l, const XMLElement& e) {
     l.receivedMatcherIgnoredBy(e.getContents());
     return Next::Go;
 }
 
-Next NotOnline(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next NotOnline(OrvoCommMatcherListener& l, const XMLElement& e) {
     l.receivedMatcherNotOnline(e.getContents());
     return Next::Go;
 }
 
-Next NoPlayer(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next NoPlayer(OrvoCommMatcherListener& l, const XMLElement& e) {
     l.receivedMatcherNoPlayer(e.getContents());
     return Next::Go;
 }
 
-Next PlayerAway(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next PlayerAway(OrvoCommMatcherListener& l, const XMLElement& e) {
     l.receivedMatcherPlayerAway(e.getContents());
     return Next::Go;
 }
 
-Next NoRealMoney(OrvoCommMatcherListener& l, const XMLElement&)
-{
+Next NoRealMoney(OrvoCommMatcherListener& l, const XMLElement&) {
     l.receivedMatcherNoRealMoney();
     return Next::Go;
 }
 
-Next BuddiesMaxed(OrvoCommMatcherListener& l, const XMLElement&)
-{
+Next BuddiesMaxed(OrvoCommMatcherListener& l, const XMLElement&) {
     l.receivedMatcherBuddiesMaxed();
     return Next::Go;
 }
 
-Next IgnoresMaxed(OrvoCommMatcherListener& l, const XMLElement&)
-{
+Next IgnoresMaxed(OrvoCommMatcherListener& l, const XMLElement&) {
     l.receivedMatcherIgnoresMaxed();
     return Next::Go;
 }
 
-Next Disconnect(OrvoCommMatcherListener& l, const XMLElement&)
-{
+Next Disconnect(OrvoCommMatcherListener& l, const XMLElement&) {
     l.receivedMatcherDisconnect();
     return Next::StopForGood;
 }
 
-Next LobbyGame(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next LobbyGame(OrvoCommMatcherListener& l, const XMLElement& e) {
     l.receivedLobbyGame(e.getContents());
     return Next::Go;
 }
 
-Next ServerDown(OrvoCommMatcherListener& l, const XMLElement&)
-{
+Next ServerDown(OrvoCommMatcherListener& l, const XMLElement&) {
     l.receivedMatcherServerDown();
     return Next::Go;
 }
 
-Next AwayTooLong(OrvoCommMatcherListener& l, const XMLElement&)
-{
+Next AwayTooLong(OrvoCommMatcherListener& l, const XMLElement&) {
     l.receivedMatcherAwayTooLong();
     return Next::Go;
 }
 
-Next CreateTableFail(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next CreateTableFail(OrvoCommMatcherListener& l, const XMLElement& e) {
     l.receivedMatcherCreateTableFail(e.getContents());
     return Next::Go;
 }
 
-Next JoinTableFail(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next JoinTableFail(OrvoCommMatcherListener& l, const XMLElement& e) {
     l.receivedMatcherJoinTableFail(e.getContents());
     return Next::Go;
 }
 
-Next SystemMessage(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next SystemMessage(OrvoCommMatcherListener& l, const XMLElement& e) {
     const std::string text = e.getContents();
     if (!text.empty())
         l.receivedMatcherSystemMessage(text);
     return Next::Go;
 }
 
-Next Features(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next Features(OrvoCommMatcherListener& l, const XMLElement& e) {
     const std::string text = e.getContents();
     if (!text.empty())
         l.receivedMatcherFeatures(text);
     return Next::Go;
 }
 
-Next Error(OrvoCommMatcherListener& l, const XMLElement&)
-{
+Next Error(OrvoCommMatcherListener& l, const XMLElement&) {
     l.receivedMatcherError();
     return Next::Go;
 }
 
-Next LobbyIntroText(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next LobbyIntroText(OrvoCommMatcherListener& l, const XMLElement& e) {
     const std::string text = e.getContents();
     if (!text.empty())
         l.receivedMatcherLobbyIntroText(text);
     return Next::Go;
 }
 
-Next HouseFee(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next HouseFee(OrvoCommMatcherListener& l, const XMLElement& e) {
     const std::string text = e.getContents();
     if (!text.empty())
         l.receivedMatcherHouseFee(FloatOf(text));
     return Next::Go;
 }
 
-Next HeartbeatWarning(OrvoCommMatcherListener&, const XMLElement&)
-{
+Next HeartbeatWarning(OrvoCommMatcherListener&, const XMLElement&) {
     OrvoCommSingleSocket::TriggerHeartBeat();
     return Next::Go;
 }
 
-Next Skip(OrvoCommMatcherListener&, const XMLElement&)
-{
+Next Skip(OrvoCommMatcherListener&, const XMLElement&) {
     return Next::Go;
 }
 
 // --- elements with named children
 
-Next IgnoreList(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next IgnoreList(OrvoCommMatcherListener& l, const XMLElement& e) {
     l.receivedMatcherIgnoreList(TextsOf(e, "player"));
     return Next::Go;
 }
 
-Next GameOver(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next GameOver(OrvoCommMatcherListener& l, const XMLElement& e) {
     int state = MATCHER_STATE_NONE;
     Children children(e);
     for (const XMLElement* child : children) {
@@ -278,34 +263,30 @@ Next GameOver(OrvoCommMatcherListener& l, const XMLElement& e)
     return Next::Go;
 }
 
-Next BuddyComment(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next BuddyComment(OrvoCommMatcherListener& l, const XMLElement& e) {
     Fields f(e);
     l.receivedMatcherBuddyComment(f.Text("buddy"), f.Text("comment"));
     return Next::Go;
 }
 
-Next QmAds(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next QmAds(OrvoCommMatcherListener& l, const XMLElement& e) {
     Fields f(e);
     l.receivedMatcherQmAds(f.Text("small-image"), f.Text("small-clickthru"), f.Text("large-image"),
                            f.Text("large-clickthru"), !f.Text("show-once").empty());
     return Next::Go;
 }
 
-Next Reconnect(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next Reconnect(OrvoCommMatcherListener& l, const XMLElement& e) {
     const std::vector<std::string> players = TextsOf(e, "player");
     Fields f(e);
     const bool launch = f.Has("launch-game");
-    l.receivedMatcherReconnect(players, f.Text("game"), f.Text("room"), f.Text("session-id"), f.Text("options"),
-                               f.Text("virtual-stakes") == "true", f.Float("stakes"), f.Float("maxstakes"), launch,
-                               f.Int("rating"), f.Float("balance"));
+    l.receivedMatcherReconnect(players, f.Text("game"), f.Text("room"), f.Text("session-id"),
+                               f.Text("options"), f.Text("virtual-stakes") == "true", f.Float("stakes"),
+                               f.Float("maxstakes"), launch, f.Int("rating"), f.Float("balance"));
     return Next::Go;
 }
 
-Next GameList(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next GameList(OrvoCommMatcherListener& l, const XMLElement& e) {
     std::vector<std::string> names;
     std::vector<std::string> realMoney;
     Children children(e);
@@ -321,8 +302,7 @@ Next GameList(OrvoCommMatcherListener& l, const XMLElement& e)
     return Next::Go;
 }
 
-Next Awards(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next Awards(OrvoCommMatcherListener& l, const XMLElement& e) {
     std::vector<MatcherAward> awards;
     Children children(e);
     for (const XMLElement* child : children) {
@@ -340,23 +320,20 @@ Next Awards(OrvoCommMatcherListener& l, const XMLElement& e)
     return Next::Go;
 }
 
-Next Profile(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next Profile(OrvoCommMatcherListener& l, const XMLElement& e) {
     Fields f(e);
     l.receivedMatcherProfile(f.Text("g"), f.Text("s"), f.Text("p"), f.Text("c"), f.Text("o"), f.Text("h"),
                              f.Text("fq"), f.Text("pm"));
     return Next::Go;
 }
 
-Next Stats(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next Stats(OrvoCommMatcherListener& l, const XMLElement& e) {
     Fields f(e);
     l.receivedMatcherStats(f.Int("cr"), f.Int("ber"), f.Int("ngp"), f.Int("hs"), f.Int("tp"), f.Text("lg"));
     return Next::Go;
 }
 
-Next LoginResult(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next LoginResult(OrvoCommMatcherListener& l, const XMLElement& e) {
     Fields f(e);
     if (f.Text("result") == "true") {
         const std::string player = f.Text("player");
@@ -373,8 +350,7 @@ Next LoginResult(OrvoCommMatcherListener& l, const XMLElement& e)
     return Next::Stop;
 }
 
-Next TableCreate(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next TableCreate(OrvoCommMatcherListener& l, const XMLElement& e) {
     Fields f(e);
     // The count comes from the server: never list more seats than the element could describe.
     const int announced = f.Int("slots");
@@ -386,14 +362,13 @@ Next TableCreate(OrvoCommMatcherListener& l, const XMLElement& e)
     slots.reserve(static_cast<std::size_t>(slotCount));
     for (int i = 0; i < slotCount; ++i)
         slots.push_back(f.Text(std::to_string(i).c_str()));
-    l.receivedMatcherTableCreate(f.Text("room"), f.Int("num"), f.Text("virtual") == "true",
-                                 f.Float("stakes"), f.Float("maxstakes"), f.Text("options"),
-                                 !f.Text("noguests").empty(), !f.Text("inviteonly").empty(), slots, slotCount);
+    l.receivedMatcherTableCreate(f.Text("room"), f.Int("num"), f.Text("virtual") == "true", f.Float("stakes"),
+                                 f.Float("maxstakes"), f.Text("options"), !f.Text("noguests").empty(),
+                                 !f.Text("inviteonly").empty(), slots, slotCount);
     return Next::Go;
 }
 
-Next Table(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next Table(OrvoCommMatcherListener& l, const XMLElement& e) {
     Children children(e);
     for (const XMLElement* child : children) {
         const std::string name = child->getName();
@@ -418,8 +393,7 @@ Next Table(OrvoCommMatcherListener& l, const XMLElement& e)
     return Next::Go;
 }
 
-Next Invite(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next Invite(OrvoCommMatcherListener& l, const XMLElement& e) {
     Children children(e);
     for (const XMLElement* child : children) {
         const std::string name = child->getName();
@@ -440,36 +414,31 @@ Next Invite(OrvoCommMatcherListener& l, const XMLElement& e)
     return Next::Go;
 }
 
-Next Chat(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next Chat(OrvoCommMatcherListener& l, const XMLElement& e) {
     Fields f(e);
     l.receivedMatcherChat(f.Text("player"), f.Text("text-chat"));
     return Next::Go;
 }
 
-Next Page(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next Page(OrvoCommMatcherListener& l, const XMLElement& e) {
     Fields f(e);
     l.receivedMatcherPage(f.Text("player"), f.Text("msg"));
     return Next::Go;
 }
 
-Next LobbyChat(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next LobbyChat(OrvoCommMatcherListener& l, const XMLElement& e) {
     Fields f(e);
     l.receivedMatcherLobbyChat(f.Text("player"), f.Text("msg"));
     return Next::Go;
 }
 
-Next Found(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next Found(OrvoCommMatcherListener& l, const XMLElement& e) {
     Fields f(e);
     l.receivedLobbyFound(f.Text("user"), f.Text("lobby"), f.Text("game"), f.Text("host"));
     return Next::Go;
 }
 
-Next BuddyChange(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next BuddyChange(OrvoCommMatcherListener& l, const XMLElement& e) {
     Children children(e);
     for (const XMLElement* child : children) {
         const std::string name = child->getName();
@@ -484,8 +453,7 @@ Next BuddyChange(OrvoCommMatcherListener& l, const XMLElement& e)
     return Next::Go;
 }
 
-Next Lobby(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next Lobby(OrvoCommMatcherListener& l, const XMLElement& e) {
     Children children(e);
     for (const XMLElement* child : children) {
         const std::string name = child->getName();
@@ -500,31 +468,27 @@ Next Lobby(OrvoCommMatcherListener& l, const XMLElement& e)
     return Next::Go;
 }
 
-Next Balances(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next Balances(OrvoCommMatcherListener& l, const XMLElement& e) {
     Fields f(e);
     l.receivedMatcherBalances(f.Float("real"), f.Float("virtual"), f.Int("free"));
     return Next::Go;
 }
 
-Next PlaybuckBonuses(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next PlaybuckBonuses(OrvoCommMatcherListener& l, const XMLElement& e) {
     Fields f(e);
     l.receivedMatcherPlaybuckBonuses(f.Float("ef"), f.Float("mp"), f.Float("mpgm"), f.Float("mpr"),
                                      f.Float("mprgm"), f.Float("mprl"), f.Float("mprgml"), f.Float("gmfee"));
     return Next::Go;
 }
 
-Next LoadProgress(OrvoCommMatcherListener& l, const XMLElement& e)
-{
+Next LoadProgress(OrvoCommMatcherListener& l, const XMLElement& e) {
     Fields f(e);
     l.receivedLoadProgress(f.Text("player"), f.Int("percent"), f.Text("message"));
     return Next::Go;
 }
 
 // The handler of each child of a c2m message; other names are skipped.
-const std::unordered_map<std::string, Handler>& Handlers()
-{
+const std::unordered_map<std::string, Handler>& Handlers() {
     static const std::unordered_map<std::string, Handler> handlers = {
         {"ignore", IgnoreList},
         {"ignored-by", IgnoredBy},
@@ -577,13 +541,11 @@ MatcherMessageParser::MatcherMessageParser() = default;
 
 MatcherMessageParser::~MatcherMessageParser() = default;
 
-void MatcherMessageParser::Initialize(OrvoCommMatcherListener* listener)
-{
+void MatcherMessageParser::Initialize(OrvoCommMatcherListener* listener) {
     _listener = listener;
 }
 
-bool MatcherMessageParser::parseMessage(const std::string& message)
-{
+bool MatcherMessageParser::parseMessage(const std::string& message) {
     if (_stopped)
         return true;
     if (message.find('<') == std::string::npos)

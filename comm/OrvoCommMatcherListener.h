@@ -43,20 +43,20 @@ public:
     virtual void receivedMatcherPlayerState(int state) = 0;
     virtual void receivedMatcherBuddyComment(std::string buddy, std::string comment) = 0;
     virtual void receivedMatcherDisconnect() = 0;
-    virtual void receivedMatcherQmAds(std::string smallImage, std::string smallClickthru, std::string largeImage,
-                                      std::string largeClickthru, bool showOnce) = 0;
-    virtual void receivedMatcherReconnect(const std::vector<std::string>& players, std::string game, std::string room,
-                                          std::string sessionId, std::string options, bool virtualStakes,
-                                          float stakes, float maxStakes, bool launch, int rating,
-                                          float balance) = 0;
+    virtual void receivedMatcherQmAds(std::string smallImage, std::string smallClickthru,
+                                      std::string largeImage, std::string largeClickthru, bool showOnce) = 0;
+    virtual void receivedMatcherReconnect(const std::vector<std::string>& players, std::string game,
+                                          std::string room, std::string sessionId, std::string options,
+                                          bool virtualStakes, float stakes, float maxStakes, bool launch,
+                                          int rating, float balance) = 0;
     virtual void receivedMatcherGameList(const std::vector<std::string>& names,
                                          const std::vector<std::string>& realMoney) = 0;
     virtual void receivedMatcherGameOptions(std::string a, std::string b, std::string c, std::string d) = 0;
     // message: a game-protocol message, fields joined by "~"
     virtual void receivedLobbyGame(const std::string& message) = 0;
     virtual void receivedMatcherAwards(const std::vector<MatcherAward>& awards) = 0;
-    virtual void receivedMatcherProfile(std::string g, std::string s, std::string p, std::string c, std::string o,
-                                        std::string h, std::string fq, std::string pm) = 0;
+    virtual void receivedMatcherProfile(std::string g, std::string s, std::string p, std::string c,
+                                        std::string o, std::string h, std::string fq, std::string pm) = 0;
     virtual void receivedMatcherStats(int cr, int ber, int ngp, int hs, int tp, std::string lg) = 0;
     virtual void receivedMatcherLoginOk(std::string sessionId, std::string player) = 0;
     // sign-in accepted without a player name
@@ -69,8 +69,9 @@ public:
     virtual void receivedMatcherInvite(std::string player, std::string table) = 0;
     // slots holds slotCount entries; entry i is the name in seat i, empty when free
     virtual void receivedMatcherTableCreate(std::string room, int num, bool virtualStakes, float stakes,
-                                            float maxStakes, std::string options, bool noGuests, bool inviteOnly,
-                                            const std::vector<std::string>& slots, int slotCount) = 0;
+                                            float maxStakes, std::string options, bool noGuests,
+                                            bool inviteOnly, const std::vector<std::string>& slots,
+                                            int slotCount) = 0;
     // the name is spelled so on purpose: clients implement it under this name
     virtual void receviedMatcherTableNewList() = 0;
     virtual void receivedMatcherTableClosed(std::string table) = 0;
@@ -85,7 +86,8 @@ public:
     virtual void receivedMatcherChat(std::string player, std::string text) = 0;
     virtual void receivedMatcherPage(std::string player, std::string msg) = 0;
     virtual void receivedMatcherLobbyChat(std::string player, std::string msg) = 0;
-    virtual void receivedLobbyFound(std::string user, std::string lobby, std::string game, std::string host) = 0;
+    virtual void receivedLobbyFound(std::string user, std::string lobby, std::string game,
+                                    std::string host) = 0;
     virtual void receivedMatcherBuddySignOn(std::string player, std::string lobby) = 0;
     virtual void receivedMatcherBuddySignOff(std::string player) = 0;
     // state: a MatcherPlayerState number
@@ -98,7 +100,7 @@ public:
     virtual void receivedMatcherError() = 0;
     virtual void receivedMatcherLobbyIntroText(std::string text) = 0;
     virtual void receivedMatcherHouseFee(float fee) = 0;
-    virtual void receivedMatcherPlaybuckBonuses(float ef, float mp, float mpgm, float mpr, float mprgm, float mprl,
-                                                float mprgml, float gmfee) = 0;
+    virtual void receivedMatcherPlaybuckBonuses(float ef, float mp, float mpgm, float mpr, float mprgm,
+                                                float mprl, float mprgml, float gmfee) = 0;
     virtual void receivedLoadProgress(std::string player, int percent, std::string message) = 0;
 };

@@ -26,15 +26,13 @@ public:
     Cipher(const Cipher&) = delete;
     Cipher& operator=(const Cipher&) = delete;
 
-    uint8_t EncipherByte(uint8_t plain)
-    {
+    uint8_t EncipherByte(uint8_t plain) {
         const uint16_t k = Keystream();
         Feed(plain);
         return plain ^ static_cast<uint8_t>(k >> 8) ^ static_cast<uint8_t>(k & 0xff);
     }
 
-    uint8_t DecipherByte(uint8_t cipher)
-    {
+    uint8_t DecipherByte(uint8_t cipher) {
         const uint16_t k = Keystream();
         const uint8_t plain = cipher ^ static_cast<uint8_t>(k >> 8) ^ static_cast<uint8_t>(k & 0xff);
         Feed(plain);
@@ -43,16 +41,14 @@ public:
 
 private:
     // The plain byte feeds back into every key byte.
-    void Feed(uint8_t plain)
-    {
+    void Feed(uint8_t plain) {
         for (uint8_t& b : _key)
             b ^= plain;
     }
 
     // One round of the 16-bit mixing step over word _words[i]; registers carry over in _si
     // and _x1a2. Products are taken in 32 bits and cut to 16, as the 16-bit registers do.
-    uint16_t Mix(int i)
-    {
+    uint16_t Mix(int i) {
         const uint16_t bx = 0x4e35; // 20021
         uint16_t dx = static_cast<uint16_t>(_x1a2 + i);
         uint16_t ax = _words[i];
@@ -83,8 +79,7 @@ private:
         return ax ^ dx;
     }
 
-    uint16_t Keystream()
-    {
+    uint16_t Keystream() {
         uint16_t k = 0;
         for (int i = 0; i < 8; ++i) {
             const uint16_t word = static_cast<uint16_t>((_key[2 * i] << 8) | _key[2 * i + 1]);
@@ -94,13 +89,11 @@ private:
         return k;
     }
 
-    static uint16_t Mul(uint16_t a, uint16_t b)
-    {
+    static uint16_t Mul(uint16_t a, uint16_t b) {
         return static_cast<uint16_t>((static_cast<uint32_t>(a) * b) & 0xffff);
     }
 
-    void Wipe()
-    {
+    void Wipe() {
         volatile uint8_t* p = _key;
         for (size_t i = 0; i < KEY_BYTES; ++i)
             p[i] = 0;
@@ -118,8 +111,7 @@ private:
 };
 
 // Copies the key out under the lock; false (and logged) while none is set.
-bool TakeKey(uint8_t* out, const char* operation)
-{
+bool TakeKey(uint8_t* out, const char* operation) {
     {
         std::lock_guard<std::mutex> lock(g_keyMutex);
         if (g_keySet) {
@@ -131,8 +123,7 @@ bool TakeKey(uint8_t* out, const char* operation)
     return false;
 }
 
-void WipeKey(uint8_t* key)
-{
+void WipeKey(uint8_t* key) {
     volatile uint8_t* p = key;
     for (size_t i = 0; i < KEY_BYTES; ++i)
         p[i] = 0;
@@ -140,8 +131,7 @@ void WipeKey(uint8_t* key)
 
 } // namespace
 
-bool PC1::SetKey(const std::string& key)
-{
+bool PC1::SetKey(const std::string& key) {
     if (key.size() != KEY_BYTES) {
         Log::error("PC1 key refused: it must be 16 characters; the current key is kept");
         return false;
@@ -153,21 +143,18 @@ bool PC1::SetKey(const std::string& key)
     return true;
 }
 
-bool PC1::HasKey()
-{
+bool PC1::HasKey() {
     std::lock_guard<std::mutex> lock(g_keyMutex);
     return g_keySet;
 }
 
-void PC1::ClearKey()
-{
+void PC1::ClearKey() {
     std::lock_guard<std::mutex> lock(g_keyMutex);
     WipeKey(g_key);
     g_keySet = false;
 }
 
-std::string PC1::Encrypt(const std::string& plain)
-{
+std::string PC1::Encrypt(const std::string& plain) {
     uint8_t key[KEY_BYTES];
     if (!TakeKey(key, "Encrypt"))
         return std::string();
@@ -183,8 +170,7 @@ std::string PC1::Encrypt(const std::string& plain)
     return form;
 }
 
-std::string PC1::Decrypt(const std::string& form)
-{
+std::string PC1::Decrypt(const std::string& form) {
     uint8_t key[KEY_BYTES];
     if (!TakeKey(key, "Decrypt"))
         return std::string();

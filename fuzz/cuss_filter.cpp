@@ -9,24 +9,21 @@
 
 namespace {
 
-bool Load()
-{
+bool Load() {
     Debug::SetLogFile("");
     std::string here = __FILE__;
     here = here.substr(0, here.rfind('/'));
     return CussFilter::LoadLists(here + "/../data/cfg/cussfilter.txt");
 }
 
-bool Allowed(unsigned char in, unsigned char out)
-{
+bool Allowed(unsigned char in, unsigned char out) {
     const unsigned char lower = (in >= 'A' && in <= 'Z') ? static_cast<unsigned char>(in + 32) : in;
     return out == in || out == lower || out == '!' || out == '@' || out == '#' || out == '$';
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool loaded = Load();
     if (!loaded)
         __builtin_trap();

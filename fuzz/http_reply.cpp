@@ -23,14 +23,13 @@ int g_listener = -1;
 uint16_t g_port = 0;
 
 struct Reader : HttpGet {
-    using HttpGet::HttpGet;
-    using HttpGet::_byteBuffer;
     using HttpGet::_bodyText;
+    using HttpGet::_byteBuffer;
     using HttpGet::_contentLength;
+    using HttpGet::HttpGet;
 };
 
-bool Start()
-{
+bool Start() {
     std::signal(SIGPIPE, SIG_IGN);
     Debug::SetLogFile(""); // thousands of runs: keep the log out of the user's files
     if (!OrvoComm::InitWirlo())
@@ -48,8 +47,7 @@ bool Start()
     return true;
 }
 
-void Serve(const std::string& reply)
-{
+void Serve(const std::string& reply) {
     pollfd listen{g_listener, POLLIN, 0};
     if (::poll(&listen, 1, 5000) <= 0)
         return;
@@ -79,8 +77,7 @@ void Serve(const std::string& reply)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool started = Start();
     if (!started || size == 0)
         return 0;

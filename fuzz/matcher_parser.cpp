@@ -15,18 +15,16 @@ namespace {
 // A call whose arguments break what the listener may rely on is a finding.
 class CheckingListener : public RecordingMatcherListener {
 public:
-    void receivedMatcherTableCreate(std::string room, int num, bool virtualStakes, float stakes, float maxStakes,
-                                    std::string options, bool noGuests, bool inviteOnly,
-                                    const std::vector<std::string>& slots, int slotCount) override
-    {
+    void receivedMatcherTableCreate(std::string room, int num, bool virtualStakes, float stakes,
+                                    float maxStakes, std::string options, bool noGuests, bool inviteOnly,
+                                    const std::vector<std::string>& slots, int slotCount) override {
         if (slotCount < 0 || slotCount > 64 || slots.size() != static_cast<std::size_t>(slotCount))
             std::abort();
-        RecordingMatcherListener::receivedMatcherTableCreate(room, num, virtualStakes, stakes, maxStakes, options,
-                                                             noGuests, inviteOnly, slots, slotCount);
+        RecordingMatcherListener::receivedMatcherTableCreate(room, num, virtualStakes, stakes, maxStakes,
+                                                             options, noGuests, inviteOnly, slots, slotCount);
     }
     void receivedMatcherGameList(const std::vector<std::string>& names,
-                                 const std::vector<std::string>& realMoney) override
-    {
+                                 const std::vector<std::string>& realMoney) override {
         if (names.empty() || names.size() != realMoney.size())
             std::abort();
         RecordingMatcherListener::receivedMatcherGameList(names, realMoney);
@@ -35,16 +33,14 @@ public:
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Keep the log out of the user's state directory; every bad line logs.
     Debug::SetLogFile("");
     return 0;
 }
 
 // The input is one or more lines, split on line feeds and NULs as the stream splits them.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckingListener listener;
     MatcherMessageParser parser;
     parser.Initialize(&listener);

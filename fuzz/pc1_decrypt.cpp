@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool keyed = [] {
         Debug::SetLogFile("");
         return PC1::SetKey("0123456789abcdef");

@@ -23,7 +23,6 @@ public:
     void OnScale() override;
     virtual void DeleteText();
     virtual void SetName(const std::wstring& name);
-    using CastMemberImage::SetName;
     virtual void SetTeamColor();
 
     // 0..4: the move-over states of the animation file.

@@ -49,10 +49,6 @@ void ZarnLogic::StartSubScript(LogicSubScript* script) {
         _subScript->Start();
 }
 
-void ZarnLogic::InitAnims() {}
-void ZarnLogic::DeleteAnims() {}
-void ZarnLogic::InitQuestionWordLayout() {}
-void ZarnLogic::ShowQuestionWords() {}
 void ZarnLogic::PlaceQuestionWords(int /*index*/) {}
 void ZarnLogic::RemoveQuestionWordsFast() {}
 int ZarnLogic::GetQuestionWordRate() { return _questionWordRate; }

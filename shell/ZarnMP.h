@@ -4,11 +4,13 @@
 // owns the connection client, the lobby listener, the main script and the roster.
 
 #include "framework/app/Framework.h"
+#include "framework/app/Platform.h"
 #include "framework/core/Types.h"
 #include "framework/gfx/Font.h"
 #include "screens/PlayerRoster.h"
 #include "shell/LobbyListener.h"
 
+#include <memory>
 #include <string>
 
 class RoomInfo;
@@ -16,9 +18,7 @@ class ZarnMatcher;
 class ZarnMPConfigFile;
 class ZarnMPScript;
 
-// The primary screen's size in pixels.
-int GetScreenX();
-int GetScreenY();
+// GetScreenX and GetScreenY, the primary screen's size, come from the framework's platform layer.
 
 class ZarnMP : public Framework {
 public:
@@ -92,11 +92,15 @@ public:
     static bool _joinedGame;
     static unsigned _lastFrameTicks;
 
-protected:
-    // The frame cap: sleeps what is left of 28 ms since the previous cap.
-    void CapFrame();
-    // The lost-connection path of the frame step.
+    // The frame cap: sleeps what is left of 28 ms since the previous cap (the game clock).
+    static void CapFrame();
+    // The lost-connection path of the frame step: the client goes, the main script returns
+    // to the main menu with the error text.
     void LoseConnection(const std::wstring& logLine);
+
+private:
+    std::unique_ptr<Font> _dialogFont;
+    std::unique_ptr<Font> _smallFont;
 };
 
 // The application object (Application::GetApplication as a ZarnMP); null before it exists.

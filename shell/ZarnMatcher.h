@@ -23,7 +23,9 @@ public:
 
     // Opens the lobby connection; lets the library's WirloException through.
     void EnterRoom(const std::wstring& host, LobbyListener* listener, const RoomInfo& room);
-    void Login(const std::wstring& name, const std::wstring& password, const std::wstring& playerId,
+    // False when a standard exception ended the sign-in (the lobby client is then gone);
+    // WirloException passes to the caller.
+    bool Login(const std::wstring& name, const std::wstring& password, const std::wstring& playerId,
                const std::wstring& roomName, const std::wstring& netName, const std::wstring& licensee, int team);
     // Leaves the table and logs out; a failure is swallowed.
     void SignOff();
@@ -67,6 +69,8 @@ public:
     bool IsReceiving() const { return _receiving; }
     // A send failed: the frame step treats the connection as lost.
     bool IsConnectionLost() const { return _lost; }
+    // The library's text of the failure that marked the connection lost.
+    const std::string& GetLostMessage() const { return _lostMessage; }
     const std::wstring& GetHost() const { return _host; }
     MatcherOrvoComm* GetComm() const { return _comm.get(); }
 
@@ -79,8 +83,11 @@ public:
     unsigned _lastActivity = 0;
     bool _receiving = false;
     bool _lost = false;
+    std::string _lostMessage;
 
 private:
+    // Runs one request; a WirloException is logged and marks the connection lost.
+    template <typename F> void Guarded(const wchar_t* what, F&& request);
     // Sends one game message; false (logged, connection marked lost) when sending failed.
     bool SendGame(const std::string& message);
     bool LocalPlayerScored(const char* caller) const;

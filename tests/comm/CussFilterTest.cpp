@@ -13,27 +13,30 @@
 namespace {
 
 const std::string FIXTURE = std::string(ZARN_SOURCE_DIR) + "/tests/comm/fixtures/cussfilter_small.txt";
-const std::string SHIPPED = std::string(ZARN_SOURCE_DIR) + "/data/cfg/cussfilter.txt";
+// The shipped lists as the program finds them, from the runtime tree (the working directory).
+const std::string SHIPPED = CussFilter::LISTS_FILE;
 
-bool IsSymbol(char c) { return c == '!' || c == '@' || c == '#' || c == '$'; }
+bool IsSymbol(char c) {
+    return c == '!' || c == '@' || c == '#' || c == '$';
+}
 
 // "?" in the mask stands for any one replacement symbol; everything else must be equal.
-::testing::AssertionResult FitsMask(const std::string& out, const std::string& mask)
-{
+::testing::AssertionResult FitsMask(const std::string& out, const std::string& mask) {
     if (out.size() != mask.size())
-        return ::testing::AssertionFailure() << "length " << out.size() << " for " << mask.size() << ": " << out;
+        return ::testing::AssertionFailure()
+               << "length " << out.size() << " for " << mask.size() << ": " << out;
     for (size_t i = 0; i < out.size(); ++i) {
         const bool ok = mask[i] == '?' ? IsSymbol(out[i]) : out[i] == mask[i];
         if (!ok)
-            return ::testing::AssertionFailure() << "at " << i << ": '" << out << "' against '" << mask << "'";
+            return ::testing::AssertionFailure()
+                   << "at " << i << ": '" << out << "' against '" << mask << "'";
     }
     return ::testing::AssertionSuccess();
 }
 
 class CussFilterTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         fw::SeedRand(7);
         ASSERT_TRUE(CussFilter::LoadLists(FIXTURE));
     }
@@ -47,8 +50,7 @@ struct Case {
     std::string mask;
 };
 
-TEST_F(CussFilterTest, Table)
-{
+TEST_F(CussFilterTest, Table) {
     const std::vector<Case> cases = {
         {"empty", "", true, ""},
         {"separators only", " ,.! \xe9\xff ", true, " ,.! \xe9\xff "},
@@ -72,9 +74,16 @@ TEST_F(CussFilterTest, Table)
         {"stripped pass, repeated two parts advance", "s.i.l.l.y g.o.o.s.e s.i.l.l.y g.o.o.s.e", true,
          "?.?.?.?.? ?.?.?.?.? ?.?.?.?.? ?.?.?.?.?"},
         {"flag off: words left", "darn frak f r a k heckle", false, "darn frak f r a k heckle"},
-        {"high bytes separate words", "\xe9" "darn\xff" "frak\x80", true, "\xe9????\xff????\x80"},
+        {"high bytes separate words",
+         "\xe9"
+         "darn\xff"
+         "frak\x80",
+         true, "\xe9????\xff????\x80"},
         {"high bytes split a word", "da\xe9rn", true, "da\xe9rn"},
-        {"high bytes in the stripped pass", "f\xe9r\xe9" "a\xe9k", true, "?\xe9?\xe9?\xe9?"},
+        {"high bytes in the stripped pass",
+         "f\xe9r\xe9"
+         "a\xe9k",
+         true, "?\xe9?\xe9?\xe9?"},
         {"site alone", "play ZapGame today", true, "play ??????? today"},
         {"site with the flag off", "play zapgame", false, "play ???????"},
         {"site joined with a separator", "see WWW.Zap.COM now", false, "see ????Zap???? now"},
@@ -86,8 +95,7 @@ TEST_F(CussFilterTest, Table)
     }
 }
 
-TEST_F(CussFilterTest, SymbolsFromTheFirstFourOnly)
-{
+TEST_F(CussFilterTest, SymbolsFromTheFirstFourOnly) {
     std::string message;
     for (int i = 0; i < 200; ++i)
         message += "darn ";
@@ -105,8 +113,7 @@ TEST_F(CussFilterTest, SymbolsFromTheFirstFourOnly)
     EXPECT_EQ(seen, (std::set<char>{'!', '@', '#', '$'}));
 }
 
-TEST_F(CussFilterTest, LengthKeptOnAnyBytes)
-{
+TEST_F(CussFilterTest, LengthKeptOnAnyBytes) {
     std::string all;
     for (int i = 0; i < 256; ++i)
         all += static_cast<char>(i);
@@ -115,10 +122,10 @@ TEST_F(CussFilterTest, LengthKeptOnAnyBytes)
         EXPECT_EQ(CussFilter::FilterMsg(all, filter).size(), all.size());
 }
 
-TEST_F(CussFilterTest, ListsAreData)
-{
+TEST_F(CussFilterTest, ListsAreData) {
     fw::test::LogCapture log;
-    ASSERT_TRUE(CussFilter::LoadListsText("stray\n[words]\nzorp\na*b\n*\n**x*y*z*\n\n# comment\r\nquux*\r\n", "test"));
+    ASSERT_TRUE(CussFilter::LoadListsText("stray\n[words]\nzorp\na*b\n*\n**x*y*z*\n\n# comment\r\nquux*\r\n",
+                                          "test"));
     EXPECT_EQ(log.Count(L"Chat filter pattern outside [sites] or [words] skipped, test line 1: stray"), 1);
     EXPECT_EQ(log.Count(L"Chat filter pattern of an unknown form skipped"), 3);
     EXPECT_TRUE(FitsMask(CussFilter::FilterMsg("zorp quuxes darn", true), "???? ????es darn"));
@@ -129,8 +136,7 @@ TEST_F(CussFilterTest, ListsAreData)
     EXPECT_TRUE(FitsMask(CussFilter::FilterMsg("zorp", true), "????"));
 }
 
-TEST_F(CussFilterTest, ShippedLists)
-{
+TEST_F(CussFilterTest, ShippedLists) {
     fw::test::LogCapture log;
     ASSERT_TRUE(CussFilter::LoadLists(SHIPPED));
     EXPECT_TRUE(log.Lines().empty()) << Debug::WS2S(log.Lines().front());

@@ -33,15 +33,13 @@ namespace {
 
 constexpr int WAIT_MS = 5000;
 
-void StartNetwork()
-{
+void StartNetwork() {
     static const bool started = OrvoComm::InitWirlo();
     ASSERT_TRUE(started);
 }
 
 // Reads the protected reply members; the client's readers do the same by deriving.
 struct Probe : HttpGet {
-    using HttpGet::HttpGet;
     using HttpGet::_bodyText;
     using HttpGet::_byteBuffer;
     using HttpGet::_byteMode;
@@ -49,12 +47,11 @@ struct Probe : HttpGet {
     using HttpGet::_headerText;
     using HttpGet::_protocol;
     using HttpGet::_status;
-    std::string Bytes() const
-    {
+    using HttpGet::HttpGet;
+    std::string Bytes() const {
         return _byteBuffer ? std::string(reinterpret_cast<const char*>(_byteBuffer), _contentLength) : "";
     }
-    void FreeBytes()
-    {
+    void FreeBytes() {
         std::free(_byteBuffer);
         _byteBuffer = nullptr;
     }
@@ -65,8 +62,7 @@ struct Probe : HttpGet {
 // closes, or first waits for the client to close when asked to.
 class HttpPeer {
 public:
-    HttpPeer()
-    {
+    HttpPeer() {
         _listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -78,8 +74,7 @@ public:
             _port = ntohs(address.sin_port);
         }
     }
-    ~HttpPeer()
-    {
+    ~HttpPeer() {
         Join();
         ::close(_listener);
     }
@@ -88,20 +83,17 @@ public:
 
     std::string Host() const { return "127.0.0.1:" + std::to_string(_port); }
 
-    void Serve(std::vector<std::string> parts, bool waitForClientClose = false, int extraWaitMs = 0)
-    {
+    void Serve(std::vector<std::string> parts, bool waitForClientClose = false, int extraWaitMs = 0) {
         Join();
         _thread = std::thread(
             [this, parts, waitForClientClose, extraWaitMs] { Run(parts, waitForClientClose, extraWaitMs); });
     }
     // A connection waiting to be taken.
-    bool Pending()
-    {
+    bool Pending() {
         pollfd listen{_listener, POLLIN, 0};
         return ::poll(&listen, 1, 0) > 0;
     }
-    void Join()
-    {
+    void Join() {
         if (_thread.joinable())
             _thread.join();
     }
@@ -112,8 +104,7 @@ public:
     bool clientClosedFirst = false;
 
 private:
-    void Run(const std::vector<std::string>& parts, bool waitForClientClose, int extraWaitMs)
-    {
+    void Run(const std::vector<std::string>& parts, bool waitForClientClose, int extraWaitMs) {
         accepted = false;
         request.clear();
         extra.clear();
@@ -151,10 +142,10 @@ private:
     }
 
     // One receive within the deadline; false at the deadline or at end of file.
-    bool Receive(int client, std::string& into, std::chrono::steady_clock::time_point end)
-    {
+    bool Receive(int client, std::string& into, std::chrono::steady_clock::time_point end) {
         _eof = false;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         pollfd fd{client, POLLIN, 0};
         if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0)
             return false;
@@ -168,8 +159,7 @@ private:
         return true;
     }
 
-    static void Send(int client, const std::string& bytes)
-    {
+    static void Send(int client, const std::string& bytes) {
         size_t sent = 0;
         while (sent < bytes.size()) {
             const ssize_t n = ::send(client, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -191,8 +181,7 @@ protected:
     HttpPeer peer;
 };
 
-TEST_F(HttpGetTest, RequestBytes)
-{
+TEST_F(HttpGetTest, RequestBytes) {
     peer.Serve({"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"}, false, 200);
     Probe get(peer.Host(), "RoomListServlet?type=pop");
     EXPECT_EQ(get.Get(false), 200);
@@ -217,8 +206,7 @@ struct ReplyCase {
     std::string header;
 };
 
-TEST_F(HttpGetTest, RepliesInTextAndByteMode)
-{
+TEST_F(HttpGetTest, RepliesInTextAndByteMode) {
     const std::vector<ReplyCase> cases = {
         {"plain", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", 200, "HTTP/1.1", 5, "hello",
          "Content-Length: 5\r\n\r\n"},
@@ -226,22 +214,25 @@ TEST_F(HttpGetTest, RepliesInTextAndByteMode)
          "HTTP/1.1", 7, "missing", "Server: x\r\nContent-Length: 7\r\n\r\n"},
         {"lower-case name", "HTTP/1.0 200 OK\r\ncontent-length: 3\r\n\r\nabc", 200, "HTTP/1.0", 3, "abc",
          "content-length: 3\r\n\r\n"},
-        {"no blank after the colon", "HTTP/1.1 200 OK\r\nCONTENT-LENGTH:3\r\n\r\nxyz", 200, "HTTP/1.1", 3, "xyz",
-         "CONTENT-LENGTH:3\r\n\r\n"},
-        {"name not at the line start", "HTTP/1.1 200 OK\r\nX-Content-Length: 3\r\n\r\nxyz", 200, "HTTP/1.1", 0, "",
-         "X-Content-Length: 3\r\n\r\n"},
-        {"bytes past the length unread", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nabcdef", 200, "HTTP/1.1", 2,
-         "ab", "Content-Length: 2\r\n\r\n"},
+        {"no blank after the colon", "HTTP/1.1 200 OK\r\nCONTENT-LENGTH:3\r\n\r\nxyz", 200, "HTTP/1.1", 3,
+         "xyz", "CONTENT-LENGTH:3\r\n\r\n"},
+        {"name not at the line start", "HTTP/1.1 200 OK\r\nX-Content-Length: 3\r\n\r\nxyz", 200, "HTTP/1.1",
+         0, "", "X-Content-Length: 3\r\n\r\n"},
+        {"bytes past the length unread", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nabcdef", 200,
+         "HTTP/1.1", 2, "ab", "Content-Length: 2\r\n\r\n"},
         {"NUL and high bytes", std::string("HTTP/1.1 201 Created\nContent-Length: 4\n\n\0\xff\x80z", 44), 201,
          "HTTP/1.1", 4, std::string("\0\xff\x80z", 4), "Content-Length: 4\n\n"},
         {"status without a number", "HTTP/1.1 OK\r\nContent-Length: 2\r\n\r\nhi", 400, "HTTP/1.1", 2, "hi",
          "Content-Length: 2\r\n\r\n"},
-        {"64 header lines", "HTTP/1.1 200 OK\r\n" + [] {
-             std::string lines;
-             for (int i = 0; i < 63; ++i)
-                 lines += "X-Line: " + std::to_string(i) + "\r\n";
-             return lines;
-         }() + "Content-Length: 1\r\n\r\n!",
+        {"64 header lines",
+         "HTTP/1.1 200 OK\r\n" +
+             [] {
+                 std::string lines;
+                 for (int i = 0; i < 63; ++i)
+                     lines += "X-Line: " + std::to_string(i) + "\r\n";
+                 return lines;
+             }() +
+             "Content-Length: 1\r\n\r\n!",
          200, "HTTP/1.1", 1, "!", ""},
     };
     for (const ReplyCase& c : cases) {
@@ -270,10 +261,10 @@ TEST_F(HttpGetTest, RepliesInTextAndByteMode)
     }
 }
 
-TEST_F(HttpGetTest, EmptyBodyReadsNothing)
-{
+TEST_F(HttpGetTest, EmptyBodyReadsNothing) {
     // The peer keeps the connection open: the client must close it without waiting for a body.
-    for (const std::string reply : {"HTTP/1.1 204 No Content\r\n\r\n", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"}) {
+    for (const std::string reply :
+         {"HTTP/1.1 204 No Content\r\n\r\n", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"}) {
         for (bool bytes : {false, true}) {
             peer.Serve({reply}, true);
             Probe get(peer.Host(), "x");
@@ -294,25 +285,31 @@ struct FailureCase {
     std::wstring log;
 };
 
-TEST_F(HttpGetTest, BrokenRepliesFailAndTheObjectStaysUsable)
-{
+TEST_F(HttpGetTest, BrokenRepliesFailAndTheObjectStaysUsable) {
     std::string tooManyLines = "HTTP/1.1 200 OK\r\n";
     for (int i = 0; i < 65; ++i)
         tooManyLines += "X-Line: " + std::to_string(i) + "\r\n";
     tooManyLines += "Content-Length: 1\r\n\r\n!";
     const std::vector<FailureCase> cases = {
-        {"close mid-header", {"HTTP/1.1 200 OK\r\nContent-Le"},
+        {"close mid-header",
+         {"HTTP/1.1 200 OK\r\nContent-Le"},
          L"Problem reading header or message Network error in readLine()."},
         {"close before any reply", {}, L"Problem reading header or message Network error in readLine()."},
-        {"short body", {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n", "abc"},
+        {"short body",
+         {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n", "abc"},
          L"Problem reading header or message body shorter than its Content-Length (3 of 10 bytes)"},
-        {"body over 16 MiB", {"HTTP/1.1 200 OK\r\nContent-Length: 16777217\r\n\r\nabc"},
+        {"body over 16 MiB",
+         {"HTTP/1.1 200 OK\r\nContent-Length: 16777217\r\n\r\nabc"},
          L"Problem reading header or message Content-Length over 16777216 bytes"},
-        {"huge length", {"HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\nabc"},
+        {"huge length",
+         {"HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\nabc"},
          L"Problem reading header or message Content-Length over 16777216 bytes"},
-        {"negative length", {"HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\nabc"},
+        {"negative length",
+         {"HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\nabc"},
          L"Problem reading header or message negative Content-Length"},
-        {"header over 64 lines", {tooManyLines}, L"Problem reading header or message header longer than 64 lines"},
+        {"header over 64 lines",
+         {tooManyLines},
+         L"Problem reading header or message header longer than 64 lines"},
     };
     for (const FailureCase& c : cases) {
         for (bool bytes : {false, true}) {
@@ -337,8 +334,7 @@ TEST_F(HttpGetTest, BrokenRepliesFailAndTheObjectStaysUsable)
     }
 }
 
-TEST_F(HttpGetTest, RefusedBeforeAnyConnection)
-{
+TEST_F(HttpGetTest, RefusedBeforeAnyConnection) {
     fw::test::LogCapture log;
     Probe get(peer.Host(), "");
     EXPECT_EQ(get.Get(false), 400); // empty path
@@ -347,7 +343,8 @@ TEST_F(HttpGetTest, RefusedBeforeAnyConnection)
     EXPECT_EQ(get.Get(false), 400); // empty host
 
     get.SetHost(peer.Host());
-    for (const std::string& path : {std::string("a\r\nX-Evil: 1"), std::string("a\nb"), std::string("a\0b", 3)}) {
+    for (const std::string& path :
+         {std::string("a\r\nX-Evil: 1"), std::string("a\nb"), std::string("a\0b", 3)}) {
         get.SetPath(path);
         EXPECT_EQ(get.Get(true), 400);
     }
@@ -360,8 +357,7 @@ TEST_F(HttpGetTest, RefusedBeforeAnyConnection)
     EXPECT_FALSE(peer.Pending());
 }
 
-TEST_F(HttpGetTest, UnresolvableHost)
-{
+TEST_F(HttpGetTest, UnresolvableHost) {
     Probe get(peer.Host(), "x");
     peer.Serve({"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nfirst"});
     ASSERT_EQ(get.Get(false), 200);
@@ -382,8 +378,7 @@ TEST_F(HttpGetTest, UnresolvableHost)
     EXPECT_EQ(get._bodyText, "later");
 }
 
-TEST_F(HttpGetTest, ConnectionRefused)
-{
+TEST_F(HttpGetTest, ConnectionRefused) {
     fw::test::LogCapture log;
     // A port with nobody listening: take one from the system and close it again.
     std::string host;
@@ -400,8 +395,7 @@ TEST_F(HttpGetTest, ConnectionRefused)
 // Python's http.server serving a temporary folder: a real server that is not ours.
 class PythonServer {
 public:
-    explicit PythonServer(const std::string& folder)
-    {
+    explicit PythonServer(const std::string& folder) {
         int out[2];
         if (::pipe(out) != 0)
             return;
@@ -410,8 +404,8 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> args = {ZARN_PYTHON, "-u",       "-m",   "http.server", "--bind",
-                                         "127.0.0.1", "--directory", folder, "0"};
+        std::vector<std::string> args = {ZARN_PYTHON,   "-u",   "-m", "http.server", "--bind", "127.0.0.1",
+                                         "--directory", folder, "0"};
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(&a[0]);
@@ -426,7 +420,8 @@ public:
         std::smatch found;
         const std::regex portLine("port ([0-9]+)");
         while (_pid > 0 && !std::regex_search(text, found, portLine)) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
             pollfd fd{out[0], POLLIN, 0};
             if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0)
                 break;
@@ -440,8 +435,7 @@ public:
             _port = std::stoi(found[1]);
         _out = out[0];
     }
-    ~PythonServer()
-    {
+    ~PythonServer() {
         if (_pid > 0) {
             ::kill(_pid, SIGTERM);
             ::waitpid(_pid, nullptr, 0);
@@ -460,8 +454,7 @@ private:
     int _port = 0;
 };
 
-TEST_F(HttpGetTest, AgainstPythonHttpServer)
-{
+TEST_F(HttpGetTest, AgainstPythonHttpServer) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::temp_directory_path() / ("httpget-" + std::to_string(::getpid()));
     fs::create_directories(folder);

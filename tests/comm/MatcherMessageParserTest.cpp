@@ -22,8 +22,7 @@ struct Row {
 
 // Every line queued at once, then pumped until the queue is dry (a pump stops after a
 // disconnect or a refused sign-in, so one pump per line is always enough).
-std::vector<std::string> Pump(const std::vector<std::string>& lines, RecordingMatcherListener& listener)
-{
+std::vector<std::string> Pump(const std::vector<std::string>& lines, RecordingMatcherListener& listener) {
     MatcherMessageParser parser;
     parser.Initialize(&listener);
     for (const std::string& line : lines)
@@ -33,23 +32,20 @@ std::vector<std::string> Pump(const std::vector<std::string>& lines, RecordingMa
     return listener.Calls();
 }
 
-std::string C2m(const std::string& body)
-{
+std::string C2m(const std::string& body) {
     return "<c2m>" + body + "</c2m>";
 }
 
 // Tags that start with a digit are not XML, so a seat name can never arrive by its number:
 // a table-create carries its seats as empty entries.
-std::string Children(const char* name, int count)
-{
+std::string Children(const char* name, int count) {
     std::string all;
     for (int i = 0; i < count; ++i)
         all += std::string("<") + name + ">x</" + name + ">";
     return all;
 }
 
-const std::vector<Row>& Rows()
-{
+const std::vector<Row>& Rows() {
     static const std::vector<Row> rows = {
         // --- texts and empty elements
         {"ignore list keeps player children in order",
@@ -61,36 +57,43 @@ const std::vector<Row>& Rows()
               "<player-away>dee</player-away>")},
          {"receivedMatcherIgnoredBy(ann)", "receivedMatcherNotOnline(bob)", "receivedMatcherNoPlayer(cy)",
           "receivedMatcherPlayerAway(dee)"}},
-        {"limits", {C2m("<norealmoney/><buddy-max/><ignore-max/>")},
+        {"limits",
+         {C2m("<norealmoney/><buddy-max/><ignore-max/>")},
          {"receivedMatcherNoRealMoney()", "receivedMatcherBuddiesMaxed()", "receivedMatcherIgnoresMaxed()"}},
-        {"server down then away too long", {C2m("<server-down/><away-too-long/>")},
+        {"server down then away too long",
+         {C2m("<server-down/><away-too-long/>")},
          {"receivedMatcherServerDown()", "receivedMatcherAwayTooLong()"}},
         {"table create and join failures",
          {C2m("<createtablefail>full</createtablefail><jointablefail>gone</jointablefail>")},
          {"receivedMatcherCreateTableFail(full)", "receivedMatcherJoinTableFail(gone)"}},
-        {"lobby game text has its entities decoded", {C2m("<lobbygame>cm~ann~a &amp; b&lt;</lobbygame>")},
+        {"lobby game text has its entities decoded",
+         {C2m("<lobbygame>cm~ann~a &amp; b&lt;</lobbygame>")},
          {"receivedLobbyGame(cm~ann~a & b<)"}},
         {"texts that need content",
          {C2m("<system-msg>hello</system-msg><features>f1</features><lit>intro</lit><fee>0.25</fee>"
               "<system-msg/><features> </features><lit></lit><fee/>")},
          {"receivedMatcherSystemMessage(hello)", "receivedMatcherFeatures(f1)",
           "receivedMatcherLobbyIntroText(intro)", "receivedMatcherHouseFee(0.25)"}},
-        {"error always calls", {C2m("<error/><error>x</error>")},
+        {"error always calls",
+         {C2m("<error/><error>x</error>")},
          {"receivedMatcherError()", "receivedMatcherError()"}},
         {"non-numeric fee reads 0", {C2m("<fee>free</fee>")}, {"receivedMatcherHouseFee(0)"}},
 
         // --- game over: the last state child wins
-        {"game over: away then playing", {C2m("<game-over><state-away/><state-playing/></game-over>")},
+        {"game over: away then playing",
+         {C2m("<game-over><state-away/><state-playing/></game-over>")},
          {"receivedMatcherPlayerState(4)"}},
         {"game over: each state name",
          {C2m("<game-over><state-at-table/></game-over><game-over><state-ready-real/></game-over>"
               "<game-over><state-ready-virtual/></game-over><game-over><state-ready-both/></game-over>"
               "<game-over><state-away/><state-other/></game-over><game-over><x/></game-over>")},
          {"receivedMatcherPlayerState(128)", "receivedMatcherPlayerState(2)", "receivedMatcherPlayerState(1)",
-          "receivedMatcherPlayerState(16)", "receivedMatcherPlayerState(8)", "receivedMatcherPlayerState(0)"}},
+          "receivedMatcherPlayerState(16)", "receivedMatcherPlayerState(8)",
+          "receivedMatcherPlayerState(0)"}},
 
         // --- named children
-        {"buddy comment, one part missing", {C2m("<bc><buddy>ann</buddy><comment>hi</comment></bc><bc><buddy>bob</buddy></bc>")},
+        {"buddy comment, one part missing",
+         {C2m("<bc><buddy>ann</buddy><comment>hi</comment></bc><bc><buddy>bob</buddy></bc>")},
          {"receivedMatcherBuddyComment(ann,hi)", "receivedMatcherBuddyComment(bob,)"}},
         {"qm ads, show once only with a text",
          {C2m("<qm-ads><small-image>s.png</small-image><small-clickthru>s.html</small-clickthru>"
@@ -103,7 +106,8 @@ const std::vector<Row>& Rows()
               "<stakes>2.5</stakes><maxstakes>10</maxstakes><launch-game/><rating>1500</rating>"
               "<balance>99.75</balance></reconnect>")},
          {R"(receivedMatcherReconnect(["ann","bob"],zar,r1,s9,o,true,2.5,10,true,1500,99.75))"}},
-        {"reconnect, empty", {C2m("<reconnect><virtual-stakes>TRUE</virtual-stakes></reconnect>")},
+        {"reconnect, empty",
+         {C2m("<reconnect><virtual-stakes>TRUE</virtual-stakes></reconnect>")},
          {"receivedMatcherReconnect([],,,,,false,0,0,false,0,0)"}},
         {"game list in document order",
          {C2m("<game-list><game><name>zar</name><real-money>no</real-money></game><other/>"
@@ -127,15 +131,17 @@ const std::vector<Row>& Rows()
               "<page-msg><player>bob</player><msg>psst</msg></page-msg>"
               "<lobbychat><player></player><msg>welcome</msg></lobbychat>"
               "<found><user>cy</user><lobby>L_2</lobby><game>zar</game><host>h.example</host></found>")},
-         {"receivedMatcherChat(ann,hi all)", "receivedMatcherPage(bob,psst)", "receivedMatcherLobbyChat(,welcome)",
-          "receivedLobbyFound(cy,L_2,zar,h.example)"}},
-        {"balances", {C2m("<balances><real>12.5</real><virtual>1000</virtual><free>3</free></balances>")},
+         {"receivedMatcherChat(ann,hi all)", "receivedMatcherPage(bob,psst)",
+          "receivedMatcherLobbyChat(,welcome)", "receivedLobbyFound(cy,L_2,zar,h.example)"}},
+        {"balances",
+         {C2m("<balances><real>12.5</real><virtual>1000</virtual><free>3</free></balances>")},
          {"receivedMatcherBalances(12.5,1000,3)"}},
         {"playbuck bonuses in order",
          {C2m("<pb><gmfee>8</gmfee><ef>1</ef><mp>2</mp><mpgm>3</mpgm><mpr>4</mpr><mprgm>5</mprgm>"
               "<mprl>6</mprl><mprgml>7.5</mprgml></pb>")},
          {"receivedMatcherPlaybuckBonuses(1,2,3,4,5,6,7.5,8)"}},
-        {"load progress", {C2m("<progress><player>ann</player><percent>42</percent><message>loading</message></progress>")},
+        {"load progress",
+         {C2m("<progress><player>ann</player><percent>42</percent><message>loading</message></progress>")},
          {"receivedLoadProgress(ann,42,loading)"}},
 
         // --- groups whose children each make a call
@@ -143,14 +149,15 @@ const std::vector<Row>& Rows()
          {C2m("<invite><create><player>ann</player><table>t1</table></create><accept><name>bob</name>"
               "<text>ok</text></accept><reject><name>cy</name><text>no</text></reject><cancel><room>r2</room>"
               "</cancel><bogus/></invite>")},
-         {"receivedMatcherInvite(ann,t1)", "receivedMatcherInviteAccept(bob,ok)", "receivedMatcherInviteReject(cy,no)",
-          "receivedMatcherInviteCancel(r2)"}},
+         {"receivedMatcherInvite(ann,t1)", "receivedMatcherInviteAccept(bob,ok)",
+          "receivedMatcherInviteReject(cy,no)", "receivedMatcherInviteCancel(r2)"}},
         {"table children",
          {C2m("<table><newlist/><close><table>t1</table></close><join><table>t2</table><slot>3</slot>"
               "<name>ann</name></join><leave><table>t2</table><slot>1</slot><name>bob</name></leave>"
               "<launch><table>t2</table></launch><bogus/></table>")},
-         {"receviedMatcherTableNewList()", "receivedMatcherTableClosed(t1)", "receivedMatcherTableJoin(t2,3,ann)",
-          "receivedMatcherTableLeave(t2,1,bob)", "receivedMatcherTableLaunched(t2)"}},
+         {"receviedMatcherTableNewList()", "receivedMatcherTableClosed(t1)",
+          "receivedMatcherTableJoin(t2,3,ann)", "receivedMatcherTableLeave(t2,1,bob)",
+          "receivedMatcherTableLaunched(t2)"}},
         {"table create, full",
          {C2m("<table><create><room>r1</room><num>7</num><virtual>true</virtual><stakes>2.5</stakes>"
               "<maxstakes>bad</maxstakes><options>fast</options><noguests>1</noguests><inviteonly/>"
@@ -173,7 +180,8 @@ const std::vector<Row>& Rows()
 
         // --- sign-in
         {"login ok with a player",
-         {C2m("<login-result><result>true</result><session-id>s1</session-id><player>ann</player></login-result>")},
+         {C2m("<login-result><result>true</result><session-id>s1</session-id><player>ann</player></"
+              "login-result>")},
          {"receivedMatcherLoginOk(s1,ann)"}},
         {"login ok with an empty player",
          {C2m("<login-result><result>true</result><session-id>s1</session-id><player/></login-result>")},
@@ -198,8 +206,9 @@ const std::vector<Row>& Rows()
 
         // --- elements that call nothing
         {"skipped elements",
-         {C2m("<options-list><option>a</option></options-list><room-in-use>r</room-in-use><heartbeat-warning/>"
-              "<unknown/><Server-Down/>")},
+         {C2m(
+             "<options-list><option>a</option></options-list><room-in-use>r</room-in-use><heartbeat-warning/>"
+             "<unknown/><Server-Down/>")},
          {}},
 
         // --- short fields: the call is still made, with empty texts and zeros
@@ -212,8 +221,8 @@ const std::vector<Row>& Rows()
         // --- malformed lines are dropped whole; the next line still counts
         {"malformed lines",
          {"", "   ", "no markup at all", "<", "<c2m><server-down/>", "<c2m><server-down/></c2n>",
-          "<c2m><chat-msg><player>a</player></c2m>", "<c2m><0>x</0><server-down/></c2m>", "<c2m>&bogus;</c2m>",
-          "<!-- only a comment -->", "<?xml version=\"1.0\"?>", C2m("<error/>")},
+          "<c2m><chat-msg><player>a</player></c2m>", "<c2m><0>x</0><server-down/></c2m>",
+          "<c2m>&bogus;</c2m>", "<!-- only a comment -->", "<?xml version=\"1.0\"?>", C2m("<error/>")},
          {"receivedMatcherError()"}},
 
         // --- the seat count from the server never exceeds what the element holds
@@ -230,8 +239,7 @@ const std::vector<Row>& Rows()
     return rows;
 }
 
-TEST(MatcherMessageParserTest, ServerLinesGiveTheirCalls)
-{
+TEST(MatcherMessageParserTest, ServerLinesGiveTheirCalls) {
     for (const Row& row : Rows()) {
         SCOPED_TRACE(row.name);
         RecordingMatcherListener listener;
@@ -239,29 +247,64 @@ TEST(MatcherMessageParserTest, ServerLinesGiveTheirCalls)
     }
 }
 
-TEST(MatcherMessageParserTest, TheTableReachesEveryCallback)
-{
+TEST(MatcherMessageParserTest, TheTableReachesEveryCallback) {
     // Nothing the server sends calls these two.
     const std::set<std::string> omitted = {"receivedMatcherRoomInUse/1", "receivedMatcherGameOptions/4"};
     const std::set<std::string> all = {
-        "receivedMatcherIgnoreList/1", "receivedMatcherIgnoredBy/1", "receivedMatcherNotOnline/1",
-        "receivedMatcherNoPlayer/1", "receivedMatcherPlayerAway/1", "receivedMatcherRoomInUse/1",
-        "receivedMatcherNoRealMoney/0", "receivedMatcherBuddiesMaxed/0", "receivedMatcherIgnoresMaxed/0",
-        "receivedMatcherPlayerState/1", "receivedMatcherBuddyComment/2", "receivedMatcherDisconnect/0",
-        "receivedMatcherQmAds/5", "receivedMatcherReconnect/11", "receivedMatcherGameList/2",
-        "receivedMatcherGameOptions/4", "receivedLobbyGame/1", "receivedMatcherAwards/1",
-        "receivedMatcherProfile/8", "receivedMatcherStats/6", "receivedMatcherLoginOk/2",
-        "receivedMatcherLoginOk/1", "receivedMatcherLoginFailed/1", "receivedMatcherId/1",
-        "receivedMatcherServerDown/0", "receivedMatcherAwayTooLong/0", "receivedMatcherInvite/2",
-        "receivedMatcherTableCreate/10", "receviedMatcherTableNewList/0", "receivedMatcherTableClosed/1",
-        "receivedMatcherTableJoin/3", "receivedMatcherTableLeave/3", "receivedMatcherTableLaunched/1",
-        "receivedMatcherCreateTableFail/1", "receivedMatcherJoinTableFail/1", "receivedMatcherInviteAccept/2",
-        "receivedMatcherInviteReject/2", "receivedMatcherInviteCancel/1", "receivedMatcherChat/2",
-        "receivedMatcherPage/2", "receivedMatcherLobbyChat/2", "receivedLobbyFound/4",
-        "receivedMatcherBuddySignOn/2", "receivedMatcherBuddySignOff/1", "receivedMatcherLobbyAdd/6",
-        "receivedMatcherLobbyRemove/1", "receivedMatcherBalances/3", "receivedMatcherSystemMessage/1",
-        "receivedMatcherFeatures/1", "receivedMatcherError/0", "receivedMatcherLobbyIntroText/1",
-        "receivedMatcherHouseFee/1", "receivedMatcherPlaybuckBonuses/8", "receivedLoadProgress/3",
+        "receivedMatcherIgnoreList/1",
+        "receivedMatcherIgnoredBy/1",
+        "receivedMatcherNotOnline/1",
+        "receivedMatcherNoPlayer/1",
+        "receivedMatcherPlayerAway/1",
+        "receivedMatcherRoomInUse/1",
+        "receivedMatcherNoRealMoney/0",
+        "receivedMatcherBuddiesMaxed/0",
+        "receivedMatcherIgnoresMaxed/0",
+        "receivedMatcherPlayerState/1",
+        "receivedMatcherBuddyComment/2",
+        "receivedMatcherDisconnect/0",
+        "receivedMatcherQmAds/5",
+        "receivedMatcherReconnect/11",
+        "receivedMatcherGameList/2",
+        "receivedMatcherGameOptions/4",
+        "receivedLobbyGame/1",
+        "receivedMatcherAwards/1",
+        "receivedMatcherProfile/8",
+        "receivedMatcherStats/6",
+        "receivedMatcherLoginOk/2",
+        "receivedMatcherLoginOk/1",
+        "receivedMatcherLoginFailed/1",
+        "receivedMatcherId/1",
+        "receivedMatcherServerDown/0",
+        "receivedMatcherAwayTooLong/0",
+        "receivedMatcherInvite/2",
+        "receivedMatcherTableCreate/10",
+        "receviedMatcherTableNewList/0",
+        "receivedMatcherTableClosed/1",
+        "receivedMatcherTableJoin/3",
+        "receivedMatcherTableLeave/3",
+        "receivedMatcherTableLaunched/1",
+        "receivedMatcherCreateTableFail/1",
+        "receivedMatcherJoinTableFail/1",
+        "receivedMatcherInviteAccept/2",
+        "receivedMatcherInviteReject/2",
+        "receivedMatcherInviteCancel/1",
+        "receivedMatcherChat/2",
+        "receivedMatcherPage/2",
+        "receivedMatcherLobbyChat/2",
+        "receivedLobbyFound/4",
+        "receivedMatcherBuddySignOn/2",
+        "receivedMatcherBuddySignOff/1",
+        "receivedMatcherLobbyAdd/6",
+        "receivedMatcherLobbyRemove/1",
+        "receivedMatcherBalances/3",
+        "receivedMatcherSystemMessage/1",
+        "receivedMatcherFeatures/1",
+        "receivedMatcherError/0",
+        "receivedMatcherLobbyIntroText/1",
+        "receivedMatcherHouseFee/1",
+        "receivedMatcherPlaybuckBonuses/8",
+        "receivedLoadProgress/3",
     };
     std::set<std::string> reached;
     for (const Row& row : Rows()) {
@@ -278,8 +321,7 @@ TEST(MatcherMessageParserTest, TheTableReachesEveryCallback)
         EXPECT_EQ(all.count(callback), 1u) << callback;
 }
 
-TEST(MatcherMessageParserTest, MalformedLinesAreLoggedNotDispatched)
-{
+TEST(MatcherMessageParserTest, MalformedLinesAreLoggedNotDispatched) {
     fw::test::LogCapture log;
     RecordingMatcherListener listener;
     Pump({"<c2m><server-down/>", "no markup"}, listener);
@@ -288,8 +330,7 @@ TEST(MatcherMessageParserTest, MalformedLinesAreLoggedNotDispatched)
     EXPECT_EQ(log.Count(L"Bad XML Format"), 1);
 }
 
-std::string Repeat(const std::string& piece, int count)
-{
+std::string Repeat(const std::string& piece, int count) {
     std::string all;
     for (int i = 0; i < count; ++i)
         all += piece;
@@ -298,34 +339,33 @@ std::string Repeat(const std::string& piece, int count)
 
 // A deep line would run the XML reader out of stack; it must be refused, however its
 // markup tries to hide the depth, and a line within the limit still counts.
-TEST(MatcherMessageParserTest, DeeplyNestedLinesAreDroppedNotRead)
-{
+TEST(MatcherMessageParserTest, DeeplyNestedLinesAreDroppedNotRead) {
     fw::test::LogCapture log;
     RecordingMatcherListener listener;
     const int deep = 200000;
-    Pump({Repeat("<a>", deep), C2m(Repeat("<a><![CDATA[</a>]]>", deep)), C2m(Repeat("<a><!-- </a> -->", deep)),
-          C2m(Repeat("<a x=\"/>\">", deep)), C2m(Repeat("<a x = '</a>'>", deep)),
+    Pump({Repeat("<a>", deep), C2m(Repeat("<a><![CDATA[</a>]]>", deep)),
+          C2m(Repeat("<a><!-- </a> -->", deep)), C2m(Repeat("<a x=\"/>\">", deep)),
+          C2m(Repeat("<a x = '</a>'>", deep)),
           C2m("<server-down/>" + Repeat("<x>", 250) + Repeat("</x>", 250)),
           C2m("<error/>" + Repeat("<x>", 300) + Repeat("</x>", 300)),
           C2m(Repeat("<x/>", 1000) + "<away-too-long/>")},
          listener);
-    EXPECT_EQ(listener.Calls(), (std::vector<std::string>{"receivedMatcherServerDown()", "receivedMatcherAwayTooLong()"}));
+    EXPECT_EQ(listener.Calls(),
+              (std::vector<std::string>{"receivedMatcherServerDown()", "receivedMatcherAwayTooLong()"}));
     EXPECT_EQ(log.Count(L"Bad XML Format"), 6);
 }
 
-TEST(MatcherMessageParserTest, ClampedSlotCountIsLogged)
-{
+TEST(MatcherMessageParserTest, ClampedSlotCountIsLogged) {
     fw::test::LogCapture log;
     RecordingMatcherListener listener;
     Pump({C2m("<table><create><slots>4</slots><room>r</room><num>1</num><options/></create></table>"),
-         C2m("<table><create><slots>1000</slots></create></table>")},
-        listener);
+          C2m("<table><create><slots>1000</slots></create></table>")},
+         listener);
     EXPECT_EQ(log.Count(L"Table slot count out of range: "), 1);
     EXPECT_TRUE(log.Contains(L"Table slot count out of range: 1000"));
 }
 
-TEST(MatcherMessageParserTest, SlotListNeverExceedsItsLimit)
-{
+TEST(MatcherMessageParserTest, SlotListNeverExceedsItsLimit) {
     RecordingMatcherListener listener;
     Pump({C2m("<table><create><slots>100</slots>" + Children("pad", 99) + "</create></table>")}, listener);
     ASSERT_EQ(listener.Calls().size(), 1u);
@@ -333,13 +373,13 @@ TEST(MatcherMessageParserTest, SlotListNeverExceedsItsLimit)
 }
 
 // A pump stops at a refused sign-in; the lines behind it wait for the next pump.
-TEST(MatcherMessageParserTest, RefusedSignInStopsThePumpButNotTheParser)
-{
+TEST(MatcherMessageParserTest, RefusedSignInStopsThePumpButNotTheParser) {
     RecordingMatcherListener listener;
     MatcherMessageParser parser;
     parser.Initialize(&listener);
     parser.queueMessage(C2m("<system-msg>one</system-msg>"));
-    parser.queueMessage(C2m("<login-result><result>false</result></login-result><system-msg>lost</system-msg>"));
+    parser.queueMessage(
+        C2m("<login-result><result>false</result></login-result><system-msg>lost</system-msg>"));
     parser.queueMessage(C2m("<system-msg>three</system-msg>"));
 
     parser.parseAll();
@@ -350,8 +390,7 @@ TEST(MatcherMessageParserTest, RefusedSignInStopsThePumpButNotTheParser)
     EXPECT_EQ(listener.Calls(), std::vector<std::string>{"receivedMatcherSystemMessage(three)"});
 }
 
-TEST(MatcherMessageParserTest, DisconnectStopsThePumpAndDrainsTheRestSilently)
-{
+TEST(MatcherMessageParserTest, DisconnectStopsThePumpAndDrainsTheRestSilently) {
     RecordingMatcherListener listener;
     MatcherMessageParser parser;
     parser.Initialize(&listener);
@@ -369,8 +408,7 @@ TEST(MatcherMessageParserTest, DisconnectStopsThePumpAndDrainsTheRestSilently)
 }
 
 // A throwing callback reaches the pump's caller; nothing of the parsed tree leaks (asan).
-TEST(MatcherMessageParserTest, CallbackExceptionsPassThrough)
-{
+TEST(MatcherMessageParserTest, CallbackExceptionsPassThrough) {
     RecordingMatcherListener listener;
     listener.onCall = [](const std::string& call) {
         if (call.rfind("receivedMatcherLobbyAdd", 0) == 0 || call.rfind("receivedMatcherDisconnect", 0) == 0)
@@ -383,8 +421,8 @@ TEST(MatcherMessageParserTest, CallbackExceptionsPassThrough)
     EXPECT_THROW(parser.parseAll(), std::runtime_error);
     // The throwing line is consumed; the next pump goes on with the following one.
     parser.parseAll();
-    EXPECT_EQ(listener.Calls(),
-              (std::vector<std::string>{"receivedMatcherLobbyAdd(ann,2,0,0,0,0)", "receivedMatcherServerDown()"}));
+    EXPECT_EQ(listener.Calls(), (std::vector<std::string>{"receivedMatcherLobbyAdd(ann,2,0,0,0,0)",
+                                                          "receivedMatcherServerDown()"}));
 
     // A disconnect counts even when its callback throws.
     EXPECT_THROW(parser.parseMessage(C2m("<disconnect/>")), std::runtime_error);
@@ -393,8 +431,7 @@ TEST(MatcherMessageParserTest, CallbackExceptionsPassThrough)
     EXPECT_TRUE(listener.Calls().empty());
 }
 
-TEST(MatcherMessageParserTest, NoListenerDropsMessages)
-{
+TEST(MatcherMessageParserTest, NoListenerDropsMessages) {
     fw::test::LogCapture log;
     MatcherMessageParser parser;
     EXPECT_TRUE(parser.parseMessage(C2m("<server-down/>")));

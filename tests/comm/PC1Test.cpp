@@ -27,8 +27,7 @@ struct KnownAnswer {
 
 // Values from an independent line-by-line transcription of the published 128-bit reference
 // routine (16-bit registers, multipliers 0x4e35 and 0x015a).
-TEST_F(PC1Test, KnownAnswers)
-{
+TEST_F(PC1Test, KnownAnswers) {
     const std::vector<KnownAnswer> cases = {
         {"abcdefghijklmnop", "Hello", "22.-85.-117.-71.-58."},
         {"abcdefghijklmnop", "This is a test.", "10.-66.-115.-124.11.41.125.-11.104.-101.-5.-55.112.-12.44."},
@@ -46,8 +45,7 @@ TEST_F(PC1Test, KnownAnswers)
     }
 }
 
-TEST_F(PC1Test, RoundTripsEveryByteValue)
-{
+TEST_F(PC1Test, RoundTripsEveryByteValue) {
     std::string all;
     for (int i = 0; i < 256; ++i)
         all += static_cast<char>(i);
@@ -59,8 +57,7 @@ TEST_F(PC1Test, RoundTripsEveryByteValue)
     }
 }
 
-TEST_F(PC1Test, TextFormShape)
-{
+TEST_F(PC1Test, TextFormShape) {
     EXPECT_EQ(PC1::Encrypt(""), "");
     EXPECT_EQ(PC1::Decrypt(""), "");
 
@@ -93,8 +90,7 @@ TEST_F(PC1Test, TextFormShape)
     EXPECT_NE(a.substr(cut), b.substr(cut));
 }
 
-TEST_F(PC1Test, DecryptOfOddForms)
-{
+TEST_F(PC1Test, DecryptOfOddForms) {
     const std::string form = PC1::Encrypt("abc");
     // Without the final "." the last number is ignored.
     EXPECT_EQ(PC1::Decrypt(form.substr(0, form.size() - 1)), "ab");
@@ -108,8 +104,7 @@ TEST_F(PC1Test, DecryptOfOddForms)
     EXPECT_EQ(PC1::Decrypt("x.").size(), 1u);
 }
 
-TEST_F(PC1Test, KeyIsASetting)
-{
+TEST_F(PC1Test, KeyIsASetting) {
     fw::test::LogCapture log;
     const std::string before = PC1::Encrypt("secret");
 
@@ -132,8 +127,7 @@ TEST_F(PC1Test, KeyIsASetting)
     EXPECT_EQ(log.Count(L"ERROR: PC1 Decrypt: no key set"), 1);
 }
 
-TEST_F(PC1Test, KeyNeverLogged)
-{
+TEST_F(PC1Test, KeyNeverLogged) {
     fw::test::LogCapture log;
     PC1::SetKey("abcdefghijklmnop");
     PC1::SetKey("abcdefghijklmnopq");
@@ -145,8 +139,7 @@ TEST_F(PC1Test, KeyNeverLogged)
     }
 }
 
-TEST_F(PC1Test, CallsFromSeveralThreadsAgree)
-{
+TEST_F(PC1Test, CallsFromSeveralThreadsAgree) {
     const std::string plain = "the same text on every thread";
     const std::string expected = PC1::Encrypt(plain);
     std::vector<std::thread> threads;

@@ -197,9 +197,9 @@ TEST_F(FontTest, TextDrawingHonoursWidthJustifyAndShadow) {
     for (int y = 0; y < canvas->GetH(); ++y)
         for (int x = 0; x < canvas->GetW(); ++x) {
             Color p = canvas->GetPixel(x, y);
-            if (p.a == 255 && p.r == 255 && p.g == 255)
+            if (p.a >= 200 && p.r == 255 && p.g == 255)
                 white = true;
-            if (p.a == 255 && p.r == 255 && p.g == 0)
+            if (p.a >= 200 && p.r == 255 && p.g == 0)
                 red = true;
         }
     EXPECT_TRUE(white);

@@ -42,6 +42,14 @@ public:
 
 class Dialogs : public DialogListener {
 public:
+    void DialogItemSet(int, int item, int value, bool ticked) override {
+        sets.push_back({item, value, ticked});
+    }
+    struct Set {
+        int item, value;
+        bool ticked;
+    };
+    std::vector<Set> sets;
     void DialogButtonClicked(int id, int button, int value) override {
         buttons.push_back(button);
         this->value = value;
@@ -281,6 +289,59 @@ TEST_F(InputRouting, DialogItemsStayOrCloseAndAPressOutsideDisposes) {
     EXPECT_FALSE(d->IsAttached());
     EXPECT_EQ(dl.detached, std::vector<int>({100}));
     EXPECT_EQ(cast->GetDialog(), nullptr);
+}
+
+TEST_F(InputRouting, SlidersCheckBoxesAndTheLoginFields) {
+    std::string path = std::string(std::getenv("ZARNIVAL_HOME")) + "/options.cfg";
+    std::ofstream(path) << "[options]\npos = 100, 100\nsize = 400, 300\n"
+                           "item50 = slider, 20, 40, 200, 20, Music, 50\n"
+                           "item51 = checkbox, 20, 80, 200, 24, Full screen\n"
+                           "item1 = button, 20, 240, 100, 30, Close\n"
+                           "[login]\npos = 100, 100\nsize = 400, 300\n"
+                           "item20 = input, 20, 40, 200, 26, 16\nitem21 = input, 20, 80, 200, 26, 16\n"
+                           "item30 = text, 20, 120, 300, 20, -\nitem1 = button, 20, 240, 100, 30, Sign in\n"
+                           "enter = 1\n";
+    ConfigFile cfg(Debug::S2WS(path));
+    Dialogs dl;
+    OptionsDialog options(&app, app.script.get(), nullptr, &cfg, nullptr, nullptr, cast, 4, nullptr, &dl);
+    options.Init(&cfg, L"options");
+    options.Show(0, 0, -1, -1, false, 0);
+    h.MouseMove(100 + 120, 100 + 50);
+    h.Press(100 + 120, 100 + 50);
+    h.Drag(100 + 170, 100 + 50);
+    h.Drag(100 + 400, 100 + 50); // beyond the track: 100
+    h.Release(100 + 400, 100 + 50);
+    h.Step();
+    ASSERT_GE(dl.sets.size(), 2u);
+    EXPECT_EQ(dl.sets.back().item, 50);
+    EXPECT_EQ(dl.sets.back().value, 100);
+    EXPECT_EQ(cast->GetInputCatcher(), nullptr);
+    dl.sets.clear();
+    h.Click(100 + 25, 100 + 85);
+    h.Step();
+    ASSERT_EQ(dl.sets.size(), 1u);
+    EXPECT_EQ(dl.sets[0].item, 51);
+    EXPECT_TRUE(dl.sets[0].ticked);
+    options.DetachDialog();
+    EXPECT_EQ(dl.detached, std::vector<int>({4}));
+
+    LoginDialog login(&cfg, cast, 101, &dl);
+    login.Init(&cfg, L"login");
+    login.Show(0, 0, -1, -1, false, 0);
+    h.Step();
+    h.Click(100 + 30, 100 + 50);
+    h.Type(L"bob");
+    h.Step();
+    h.Click(100 + 30, 100 + 90);
+    h.Type(L"secret");
+    h.Key(SDLK_RETURN, KMOD_NONE, L'\r');
+    h.Step();
+    EXPECT_EQ(login.GetUsername(), L"bob");
+    EXPECT_EQ(login.GetPassword(), L"secret");
+    EXPECT_EQ(login.GetInput(21)->CastMemberTextImage::GetText(), L"******");
+    EXPECT_EQ(dl.buttons.back(), 1);
+    login.ShowLoginError(L"Wrong password");
+    EXPECT_TRUE(login.GetItemByID(30)->IsVisible());
 }
 
 } // namespace

@@ -100,6 +100,8 @@ TEST(SampleProgram, CastFromFilesStepsAndPhotographs) {
 
     input.SetCast(nullptr);
     dialog.SetCast(nullptr);
+    for (CastMember* m : std::vector<CastMember*>{spinner, flyer, title, button})
+        Cast::SafeDelete(m);
     h.Shutdown();
 }
 

@@ -147,8 +147,9 @@ def back_to_game():
 
 
 def link_address(command, **params):
-    """link://COMMAND/?k=v&... with the values percent-encoded (spaces as "+")."""
-    query = urllib.parse.urlencode([(k, v) for k, v in params.items() if v is not None])
+    """link://COMMAND/?k=v&... with the values percent-encoded (spaces as %20: the game
+    reads parameters with "+" left as it is)."""
+    query = urllib.parse.urlencode([(k, v) for k, v in params.items() if v is not None], quote_via=urllib.parse.quote)
     return "link://%s/?%s" % (command, query) if query else "link://%s/" % command
 
 
@@ -293,8 +294,10 @@ class WebSide:
     def join(self, request):
         """A room to join: room, serverlink and solo from the query (defaults Two Words, S1,
         false); auto=1 opens the join command at once."""
-        target = link_address("join", room=request.arg("room", "Two Words"),
-                              serverlink=request.arg("serverlink", "S1"), solo=request.arg("solo", "false"))
+        # The room's spaces travel as "+", which the game turns back into spaces.
+        room = urllib.parse.quote_plus(request.arg("room", "Two Words"))
+        target = link_address("join", serverlink=request.arg("serverlink", "S1"), solo=request.arg("solo", "false"))
+        target = target.replace("/?", "/?room=%s&" % room, 1)
         body = "<h1>Join a Room</h1>" + link(target, "Join") + back_to_game()
         return Reply(body=page(body, refresh=target if request.arg("auto") == "1" else None))
 

@@ -211,6 +211,8 @@ void AnimatedAppScript::DoState(int state) {
         ChangeState(11);
         break;
     case 11:
+        if (m && _menuCast && m->GetCast() != _menuCast.get())
+            m->SetCast(_menuCast.get());
         if (!_gameResourcesAsked) {
             _gameResourcesAsked = true;
             if (Framework* f = Framework::GetApp())

@@ -50,6 +50,7 @@ bool Framework::OnInit(int, char**) {
 
     _gameConfig = std::make_unique<ConfigFileGame>(L"cfg/game.cfg");
     _theme = std::make_unique<ConfigFile>(L"cfg/theme.cfg");
+    fw::SetDesktopFallback(_gameConfig->ValueAsPoint(L"video", L"desktop", Point(800, 600)));
     bool full = !_headless && _gameConfig->Value(L"video", L"fullscreen", 0).AsBool();
     Uint32 flags = SDL_SWSURFACE | (full ? SDL_FULLSCREEN : 0);
     SDL_Surface* screen = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 32, flags);

@@ -6,6 +6,7 @@
 namespace {
 Point g_desktop(0, 0);
 bool g_desktopKnown = false;
+Point g_fallback(800, 600);
 } // namespace
 
 namespace fw {
@@ -39,7 +40,12 @@ Point GetDesktopSize() {
     NoteDesktopSize();
     if (g_desktopKnown)
         return g_desktop;
-    return Point(800, 600);
+    return g_fallback;
+}
+
+void SetDesktopFallback(Point size) {
+    if (size.x > 0 && size.y > 0)
+        g_fallback = size;
 }
 
 Point GetMousePos() {

@@ -1,5 +1,23 @@
 #pragma once
 // Reading the animation files' [Init] and [State n] sections.
+//
+// [Init]: image, frame (col, row), pos (x, y; "a..b" takes a random value), priority,
+//   alpha, scale, visible (default 0), transparency, smoothing, perpixel, deleteonremove,
+//   id, name; text members also text, font | fontface/fontsize/fontstyle, color, width,
+//   justify (1 left, 2 centre, 3 right), shadow (dx, dy), shadowcolor, shadowalpha, spacing.
+// [State n], every key optional:
+//   show, hide = 1 | pos = x, y | image = id | frame = col, row | priority = n
+//   move = [x0, y0] -> x1, y1  or  by = dx, dy | movetime, movedelay = ms
+//   ease = linear | in | out | inout (movement, alpha and scale)
+//   alpha = [a0] -> a1, ms [, delay] | scale = [s0] -> s1, ms [, delay]
+//   frames = c0..c1, row, ms per frame [, loop]
+//   duration = ms (default: the end of the longest finite track)
+//   cuepoints = when:number, ...   -> CuePoint (member, 13, number); when = ms or "end"
+//   cues = when:code:value, ...    -> Cue (member, code, value)
+//   sound = id [, ms]              -> Sound::Play (id, nullptr, -1, 1) at that offset
+//   next = n [, delay] | hide | remove
+// Entering a state drops the old state's tracks and unfired cues; at the end, "next" is
+// asked for before the end cues are delivered, so a listener's own ChangeState wins.
 
 #include "framework/cast/CastMember.h"
 

@@ -3,6 +3,9 @@
 #include "framework/cast/AnimationFile.h"
 #include "framework/cast/AnimationManager.h"
 #include "framework/cast/Cast.h"
+#include "framework/cast/CastMemberTextInput.h"
+#include "framework/app/AppScript.h"
+#include "framework/app/Framework.h"
 #include "framework/core/StringUtils.h"
 #include "framework/gfx/Canvas.h"
 #include "framework/gfx/ConfigFileGfx.h"
@@ -49,6 +52,7 @@ bool CastMemberDialog::Init(ConfigFile* config, const std::wstring& section) {
     _dialogConfig = config;
     _section = section;
     _items.clear();
+    _inputs.clear();
     SetName(section);
     if (!config) {
         DebugVar(-1, L"Dialog %s: no configuration", section.c_str());
@@ -130,7 +134,16 @@ bool CastMemberDialog::Init(ConfigFile* config, const std::wstring& section) {
         if (f.empty())
             continue;
         std::wstring kind = f[0];
-        bool full = (fw::WcsICmp(kind, L"button") == 0 || fw::WcsICmp(kind, L"text") == 0);
+        static const std::pair<const wchar_t*, DialogItem::Kind> kinds[] = {
+            {L"button", DialogItem::BUTTON}, {L"text", DialogItem::TEXT},   {L"slider", DialogItem::SLIDER},
+            {L"checkbox", DialogItem::CHECKBOX}, {L"input", DialogItem::INPUT}};
+        bool full = false;
+        DialogItem::Kind k = DialogItem::BUTTON;
+        for (const auto& kk : kinds)
+            if (fw::WcsICmp(kind, kk.first) == 0) {
+                full = true;
+                k = kk.second;
+            }
         std::unique_ptr<DialogItem> item;
         if (full) {
             Rectangle r;
@@ -141,13 +154,24 @@ bool CastMemberDialog::Init(ConfigFile* config, const std::wstring& section) {
             }
             // The text may itself hold commas: everything after the rectangle up to the options.
             std::wstring text = f[5];
-            DialogItem::Kind k = fw::WcsICmp(kind, L"button") == 0 ? DialogItem::BUTTON : DialogItem::TEXT;
             item = std::make_unique<DialogItem>(id, k, r, text);
             int num = 0;
             if (f.size() > 6 && fw::AnimInt(f[6], num))
                 item->SetValue(num);
             if (f.size() > 7 && fw::AnimInt(f[7], num))
                 item->SetCloses(num != 0);
+            if (k == DialogItem::INPUT) {
+                int maxChars = 0;
+                fw::AnimInt(text, maxChars);
+                auto input = std::make_unique<CastMemberTextInput>();
+                input->Init(_font, r.w - 8, maxChars > 0 ? maxChars : 32);
+                input->SetColorBoth(_textColor);
+                input->SetMasked(f.size() > 6 && item->GetValue() != 0);
+                input->SetName(section + L" item" + std::to_wstring(id));
+                input->Hide();
+                _inputs.emplace_back(id, std::move(input));
+                item->SetText(L"");
+            }
         } else if (StacksItems()) {
             Rectangle r(10, stackTop + stacked * itemHeight, _w - 20, itemHeight - 4);
             item = std::make_unique<DialogItem>(id, DialogItem::BUTTON, r, v);
@@ -161,6 +185,8 @@ bool CastMemberDialog::Init(ConfigFile* config, const std::wstring& section) {
         style.color = _textColor;
         style.width = item->GetRect().w;
         style.justify = item->GetKind() == DialogItem::BUTTON ? fw::JUSTIFY_CENTER : fw::JUSTIFY_LEFT;
+        if (item->GetKind() == DialogItem::CHECKBOX)
+            style.width = std::max(1, item->GetRect().w - 30);
         item->Renderer().Set(item->GetText(), style);
         _items.push_back(std::move(item));
     }
@@ -176,11 +202,90 @@ DialogItem* CastMemberDialog::GetItemByID(int id) {
     return nullptr;
 }
 
+DialogItem* CastMemberDialog::AddItem(std::unique_ptr<DialogItem> item) {
+    for (auto& i : _items)
+        if (i->GetID() == item->GetID()) {
+            i = std::move(item);
+            return i.get();
+        }
+    _items.push_back(std::move(item));
+    return _items.back().get();
+}
+
+CastMemberTextInput* CastMemberDialog::GetInput(int itemId) {
+    for (auto& in : _inputs)
+        if (in.first == itemId)
+            return in.second.get();
+    return nullptr;
+}
+
+void CastMemberDialog::SetCast(Cast* cast) {
+    CastMember::SetCast(cast);
+    for (auto& in : _inputs)
+        in.second->SetCast(cast);
+    SyncInputs();
+}
+
+void CastMemberDialog::Show() {
+    CastMember::Show();
+    SyncInputs();
+}
+
+void CastMemberDialog::Hide() {
+    CastMember::Hide();
+    SyncInputs();
+}
+
+void CastMemberDialog::OnFrame(unsigned) { SyncInputs(); }
+
+void CastMemberDialog::SyncInputs() {
+    for (auto& in : _inputs) {
+        DialogItem* item = GetItemByID(in.first);
+        if (!item)
+            continue;
+        CastMemberTextInput* field = in.second.get();
+        if (field->GetCast() != _cast)
+            field->SetCast(_cast);
+        const Rectangle& r = item->GetRect();
+        if (field->GetX() != _x + r.x + 4 || field->GetY() != _y + r.y + 2)
+            field->Move(_x + r.x + 4, _y + r.y + 2, false);
+        if (field->GetPriority() != _priority - 1)
+            field->SetPriority(_priority - 1);
+        field->SetAlpha(_alpha);
+        bool show = _visible && item->IsVisible() && _cast;
+        if (show != field->IsVisible())
+            show ? field->Show() : field->Hide();
+    }
+}
+
+void CastMemberDialog::SetSliderFrom(DialogItem* item, int x) {
+    const Rectangle& r = item->GetRect();
+    int value = r.w > 0 ? (x - (_x + r.x)) * 100 / r.w : 0;
+    value = std::clamp(value, 0, 100);
+    if (value == item->GetValue())
+        return;
+    item->SetValue(value);
+    ReportItemSet(item);
+}
+
+void CastMemberDialog::ReportItemSet(DialogItem* item) {
+    fw::ListenerPtr<DialogListener> listener = _listener;
+    if (DialogListener* l = listener)
+        l->DialogItemSet(_id, item->GetID(), item->GetValue(), item->IsTicked());
+}
+
+void CastMemberDialog::MouseDrag(int x, int, bool) {
+    if (DialogItem* item = GetItemByID(_dragItem))
+        SetSliderFrom(item, x);
+}
+
 void CastMemberDialog::DetachDialog(bool) {
     if (!_cast)
         return;
-    if (_cast->GetFocus() && _cast->GetFocus() == this)
-        _cast->SetFocus(nullptr);
+    if (_cast->GetInputCatcher() == &_catcher)
+        _cast->SetInputCatcher(nullptr);
+    for (auto& in : _inputs)
+        in.second->SetCast(nullptr);
     _cast->Remove(this, true);
     _visible = false;
     // The listener may delete the dialog: nothing touches it after this call.
@@ -245,7 +350,8 @@ bool CastMemberDialog::Contains(int x, int y) const { return CastMember::Contain
 
 DialogItem* CastMemberDialog::ItemAt(int x, int y) {
     for (auto& item : _items) {
-        if (!item->IsVisible() || item->GetKind() != DialogItem::BUTTON)
+        DialogItem::Kind k = item->GetKind();
+        if (!item->IsVisible() || k == DialogItem::TEXT || k == DialogItem::INPUT)
             continue;
         Rectangle r = item->GetRect();
         r.x += _x;
@@ -259,15 +365,40 @@ DialogItem* CastMemberDialog::ItemAt(int x, int y) {
 bool CastMemberDialog::MouseDown(int x, int y, int) {
     DialogItem* item = ItemAt(x, y);
     _pressedItem = item ? item->GetID() : -1;
+    if (item && item->GetKind() == DialogItem::SLIDER && _cast) {
+        // The drag and the release come to the dialog wherever the pointer goes.
+        _dragItem = item->GetID();
+        _cast->SetInputCatcher(&_catcher);
+        std::weak_ptr<int> token = LifeToken();
+        SliderStart();
+        if (token.expired())
+            return true;
+        SetSliderFrom(item, x);
+    }
     return true; // a dialog takes every press on it
 }
 
 void CastMemberDialog::MouseUp(int x, int y, int) {
+    if (_dragItem >= 0) {
+        _dragItem = -1;
+        _pressedItem = -1;
+        SliderStop();
+        return;
+    }
     DialogItem* item = ItemAt(x, y);
     int pressed = _pressedItem;
     _pressedItem = -1;
-    if (item && item->GetID() == pressed)
-        ClickItem(pressed);
+    if (!item || item->GetID() != pressed)
+        return;
+    if (item->GetKind() == DialogItem::CHECKBOX) {
+        item->SetTicked(!item->IsTicked());
+        std::weak_ptr<int> token = LifeToken();
+        ImmediateAction(item);
+        if (!token.expired())
+            ReportItemSet(item);
+        return;
+    }
+    ClickItem(pressed);
 }
 
 void CastMemberDialog::OnMouseOver(int x, int y, bool over) {
@@ -300,15 +431,38 @@ void CastMemberDialog::Draw(Canvas* target, int castAlpha) {
         Rectangle r = item->GetRect();
         r.x += _x;
         r.y += _y;
-        if (item->GetKind() == DialogItem::BUTTON) {
+        int tx = r.x;
+        switch (item->GetKind()) {
+        case DialogItem::BUTTON:
             target->FillRect(r, scaled(item->GetID() == _overItem ? _hoverColor : _buttonColor));
             target->FillRect(Rectangle(r.x, r.y + r.h - 2, r.w, 2), scaled(_borderColor));
+            break;
+        case DialogItem::SLIDER: {
+            target->FillRect(Rectangle(r.x, r.y + r.h / 2 - 2, r.w, 4), scaled(_buttonColor));
+            int kx = r.x + r.w * item->GetValue() / 100 - 5;
+            target->FillRect(Rectangle(kx, r.y, 10, r.h), scaled(_borderColor));
+            continue; // the label is not drawn over the track
+        }
+        case DialogItem::CHECKBOX: {
+            int side = std::min(r.h, 20);
+            target->FillRect(Rectangle(r.x, r.y, side, side), scaled(_borderColor));
+            target->FillRect(Rectangle(r.x + 2, r.y + 2, side - 4, side - 4), scaled(_buttonColor));
+            if (item->IsTicked())
+                target->FillRect(Rectangle(r.x + 5, r.y + 5, side - 10, side - 10), scaled(_textColor));
+            tx = r.x + 30;
+            break;
+        }
+        case DialogItem::INPUT:
+            target->FillRect(r, scaled(Color(0, 0, 0, 160)));
+            continue;
+        case DialogItem::TEXT:
+            break;
         }
         Canvas* c = item->Renderer().GetCanvas();
         if (!c)
             continue;
-        int ty = item->GetKind() == DialogItem::BUTTON ? r.y + (r.h - c->GetH()) / 2 : r.y;
-        target->Blit(c, Rectangle(0, 0, std::min(c->GetW(), r.w), std::min(c->GetH(), r.h)), r.x, ty, alpha);
+        int ty = item->GetKind() == DialogItem::TEXT ? r.y : r.y + (r.h - c->GetH()) / 2;
+        target->Blit(c, Rectangle(0, 0, std::min(c->GetW(), r.w), std::min(c->GetH(), r.h)), tx, ty, alpha);
     }
 }
 
@@ -331,6 +485,7 @@ void CastMemberDialogImage::Show(int x, int y, int w, int h, bool, unsigned fade
         FadeShow(fadeMs);
     else
         CastMember::Show();
+    SyncInputs();
 }
 
 CastMemberDialogResizable::CastMemberDialogResizable(ConfigFile* config, Cast* cast, int id, void*,
@@ -353,3 +508,103 @@ ConfigFileTellAFriendDialog::ConfigFileTellAFriendDialog(const std::wstring& pat
     : ConfigFile(path, parent, flag) {}
 ConfigFileLoginDialog::ConfigFileLoginDialog(const std::wstring& path, ConfigFile* parent, bool flag)
     : ConfigFile(path, parent, flag) {}
+
+void ControlCheckBox::Load(ConfigFile* config, const std::wstring& section) {
+    if (!config)
+        return;
+    Point pos = config->ValueAsPoint(section, L"pos", Point(_rect.x, _rect.y));
+    Point size = config->ValueAsPoint(section, L"size", Point(_rect.w, _rect.h));
+    _rect = Rectangle(pos.x, pos.y, size.x, size.y);
+    _text = config->Value(section, L"text", L"").AsString();
+}
+
+void ControlCheckBox::AddTo(CastMemberDialog* dialog, int id, bool ticked, bool) {
+    if (!dialog)
+        return;
+    auto item = std::make_unique<DialogItem>(id, DialogItem::CHECKBOX, _rect, _text);
+    item->SetTicked(ticked);
+    fw::TextStyle style;
+    style.font = fw::GetDialogFont();
+    style.width = std::max(1, _rect.w - 30);
+    item->Renderer().Set(_text, style);
+    dialog->AddItem(std::move(item));
+    _dialog = dialog;
+    _id = id;
+}
+
+bool ControlCheckBox::IsTicked() const {
+    DialogItem* item = _dialog ? _dialog->GetItemByID(_id) : nullptr;
+    return item && item->IsTicked();
+}
+
+OptionsDialog::OptionsDialog(Framework* framework, AppScript* script, ConfigFileGame* gameConfig,
+                             ConfigFile* dialogConfig, ConfigFile*, ConfigFile*, Cast* cast, int id, void*,
+                             DialogListener* listener)
+    : CastMemberDialogImage(dialogConfig, cast, id, nullptr), _framework(framework), _script(script),
+      _gameConfig(gameConfig), _outer(listener) {
+    _listener = static_cast<DialogListener*>(this);
+}
+
+OptionsDialog::~OptionsDialog() = default;
+
+void OptionsDialog::ImmediateAction(DialogItem* item) { CastMemberDialog::ImmediateAction(item); }
+
+bool OptionsDialog::Init(ConfigFile* config, const std::wstring& section) {
+    bool ok = CastMemberDialog::Init(config, section);
+    if (DialogItem* full = GetItemByID(51)) {
+        AnimationManager* m = AnimationManager::Instance();
+        full->SetTicked(m && m->IsFullScreen());
+    }
+    return ok;
+}
+
+void OptionsDialog::DialogButtonClicked(int dialogId, int button, int value) {
+    if (DialogListener* l = _outer)
+        l->DialogButtonClicked(dialogId, button, value);
+}
+
+void OptionsDialog::DialogDetached(int dialogId) {
+    if (DialogListener* l = _outer)
+        l->DialogDetached(dialogId);
+}
+
+void OptionsDialog::DialogItemSet(int dialogId, int itemId, int value, bool ticked) {
+    if (itemId == 51 && _script)
+        _script->SetFullScreen(ticked);
+    if (DialogListener* l = _outer)
+        l->DialogItemSet(dialogId, itemId, value, ticked);
+}
+
+LoginDialog::LoginDialog(ConfigFile* config, Cast* cast, int id, DialogListener* listener)
+    : CastMemberDialogImage(config, cast, id, listener) {}
+
+bool LoginDialog::Init(ConfigFile* config, const std::wstring& section) {
+    bool ok = CastMemberDialog::Init(config, section);
+    if (config) {
+        _userItem = config->Value(section, L"username", 20).AsInt();
+        _passItem = config->Value(section, L"password", 21).AsInt();
+        _errorItem = config->Value(section, L"error", 30).AsInt();
+    }
+    if (CastMemberTextInput* pass = GetInput(_passItem))
+        pass->SetMasked(true);
+    if (DialogItem* error = GetItemByID(_errorItem))
+        error->SetVisible(false);
+    return ok;
+}
+
+void LoginDialog::ShowLoginError(const std::wstring& text) {
+    if (DialogItem* error = GetItemByID(_errorItem)) {
+        error->SetText(text);
+        error->SetVisible(true);
+    }
+}
+
+std::wstring LoginDialog::GetUsername() {
+    CastMemberTextInput* in = GetInput(_userItem);
+    return in ? in->GetText() : L"";
+}
+
+std::wstring LoginDialog::GetPassword() {
+    CastMemberTextInput* in = GetInput(_passItem);
+    return in ? in->GetText() : L"";
+}

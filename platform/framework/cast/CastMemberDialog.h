@@ -15,6 +15,9 @@
 //   fadelevel = 128
 //   item1 = button, 20, 110, 120, 32, Yes [, value [, close]]
 //   item10 = text, 20, 50, 260, 40, Some words
+//   item50 = slider, 20, 80, 200, 20, Music [, value 0..100]
+//   item32 = checkbox, 20, 110, 200, 24, Filter chat [, ticked 0/1]
+//   item20 = input, 20, 60, 200, 26, 24 [, masked 0/1]   ; max characters
 //   enter = 1
 //   esc = 2
 //
@@ -46,7 +49,7 @@ Font* GetSmallFont();
 
 class DialogItem : public Debug {
 public:
-    enum Kind { BUTTON, TEXT };
+    enum Kind { BUTTON, TEXT, SLIDER, CHECKBOX, INPUT };
     DialogItem(int id, Kind kind, const Rectangle& rect, const std::wstring& text);
     int GetID() const { return _id; }
     Kind GetKind() const { return _kind; }
@@ -56,6 +59,8 @@ public:
     bool IsVisible() const { return _visible; }
     void SetValue(int value) { _value = value; }
     int GetValue() const { return _value; }
+    void SetTicked(bool ticked) { _value = ticked ? 1 : 0; }
+    bool IsTicked() const { return _value != 0; }
     void SetCloses(bool closes) { _closes = closes; }
     bool Closes() const { return _closes; }
     const Rectangle& GetRect() const { return _rect; }
@@ -83,6 +88,8 @@ public:
     int _fadeLevel = 128;
 };
 
+class CastMemberTextInput;
+
 class CastMemberDialog : public CastMemberImage {
 public:
     CastMemberDialog();
@@ -95,6 +102,13 @@ public:
     void SetListener(DialogListener* listener) { _listener = listener; }
     DialogListener* GetListener() const { return _listener; }
     DialogItem* GetItemByID(int id);
+    // Adds an item (the dialog owns it); an item with the id already there is replaced.
+    DialogItem* AddItem(std::unique_ptr<DialogItem> item);
+    // The text field of an input item, or null.
+    CastMemberTextInput* GetInput(int itemId);
+    // A slider drag begins and ends (the options dialog plays music meanwhile).
+    virtual void SliderStart() {}
+    virtual void SliderStop() {}
     const std::vector<std::unique_ptr<DialogItem>>& Items() const { return _items; }
     // Leaves the cast and reports DialogDetached (id); the listener may delete the dialog.
     void DetachDialog(bool immediate = false);
@@ -121,15 +135,25 @@ public:
     Point GetConfiguredPos() const { return _configPos; }
 
     CastMemberDialog* AsDialog() override { return this; }
+    void SetCast(Cast* cast) override;
+    void Show() override;
+    void Hide() override;
+    void OnFrame(unsigned now) override;
+    // Slider drags (through the cast's input catcher).
+    void MouseDrag(int x, int y, bool down);
+    void MouseUp(int x, int y, int button) override;
     int GetNaturalW() const override { return _w; }
     int GetNaturalH() const override { return _h; }
     bool Contains(int x, int y) const override;
     bool MouseDown(int x, int y, int button) override;
-    void MouseUp(int x, int y, int button) override;
     void OnMouseOver(int x, int y, bool over) override;
     void Draw(Canvas* target, int castAlpha) override;
 
 protected:
+    void SyncInputs();
+    void SetSliderFrom(DialogItem* item, int x);
+    // Where item changes are reported: the listener.
+    void ReportItemSet(DialogItem* item);
     // Menus stack entries given as plain texts.
     virtual bool StacksItems() const { return false; }
     DialogItem* ItemAt(int x, int y);
@@ -153,6 +177,18 @@ protected:
     bool _disposeOutside = false;
     int _pressedItem = -1;
     int _overItem = -1;
+    int _dragItem = -1;
+    std::vector<std::pair<int, std::unique_ptr<CastMemberTextInput>>> _inputs;
+    class SliderCatcher : public InputCatcher {
+    public:
+        explicit SliderCatcher(CastMemberDialog* d) : _d(d) {}
+        void MouseDrag(int x, int y, bool down) override { _d->MouseDrag(x, y, down); }
+        void MouseUp(int x, int y, int button) override { _d->MouseUp(x, y, button); }
+
+    private:
+        CastMemberDialog* _d;
+    };
+    SliderCatcher _catcher{this};
 };
 
 class CastMemberDialogImage : public CastMemberDialog {
@@ -174,6 +210,65 @@ public:
 
 protected:
     bool StacksItems() const override { return true; }
+};
+
+// A check box whose layout comes from a section ("pos", "size", "text") and that joins a
+// dialog as one of its items.
+class ControlCheckBox {
+public:
+    void Load(ConfigFile* config, const std::wstring& section);
+    // unused: kept for callers.
+    void AddTo(CastMemberDialog* dialog, int id, bool ticked, bool unused = false);
+    bool IsTicked() const;
+
+private:
+    Rectangle _rect{20, 20, 240, 24};
+    std::wstring _text;
+    CastMemberDialog* _dialog = nullptr;
+    int _id = -1;
+};
+
+// The framework's options dialog (a cue listener as every image member): a music volume slider (item 50, 0..100) and a
+// full-screen box (item 51); its items report to its own listener part first.
+class AppScript;
+class ConfigFileGame;
+class Framework;
+class OptionsDialog : public CastMemberDialogImage, public DialogListener {
+public:
+    OptionsDialog(Framework* framework, AppScript* script, ConfigFileGame* gameConfig, ConfigFile* dialogConfig,
+                  ConfigFile* highDetailConfig, ConfigFile* tellAFriendConfig, Cast* cast, int id, void* attributes,
+                  DialogListener* listener);
+    ~OptionsDialog() override;
+    void ImmediateAction(DialogItem* item) override;
+    void SliderStart() override {}
+    void SliderStop() override {}
+    bool Init(ConfigFile* config, const std::wstring& section) override;
+    void DialogButtonClicked(int dialogId, int button, int value) override;
+    void DialogDetached(int dialogId) override;
+    void DialogItemSet(int dialogId, int itemId, int value, bool ticked) override;
+
+    bool _musicStarted = false;
+    bool _musicVolumeChanged = false;
+
+protected:
+    Framework* _framework;
+    AppScript* _script;
+    ConfigFileGame* _gameConfig;
+    fw::ListenerPtr<DialogListener> _outer;
+};
+
+// Sign-in: a user name field and a masked password field (items "username" and
+// "password" of the section, default 20 and 21) and an error line (item 30).
+class LoginDialog : public CastMemberDialogImage {
+public:
+    LoginDialog(ConfigFile* config, Cast* cast, int id, DialogListener* listener);
+    bool Init(ConfigFile* config, const std::wstring& section) override;
+    void ShowLoginError(const std::wstring& text);
+    std::wstring GetUsername();
+    std::wstring GetPassword();
+
+private:
+    int _userItem = 20, _passItem = 21, _errorItem = 30;
 };
 
 // The menu and dialog configurations of the framework script (path, parent, flag).

@@ -56,7 +56,7 @@ Canvas *ToCanvas(SDL_Surface *rendered, const Color &color) {
         return nullptr;
     Canvas src(rendered);
     auto *out = new Canvas(src.GetW(), src.GetH());
-    out->Blit(&src, Rectangle(0, 0, src.GetW(), src.GetH()), 0, 0, 255, true);
+    out->Blit(&src, Rectangle(0, 0, src.GetW(), src.GetH()), 0, 0, 255, false);
     if (color.a < 255) {
         SDL_Surface *s = out->GetSurface();
         if (SDL_MUSTLOCK(s))

@@ -30,8 +30,8 @@ Harness::Harness(Options options) : _options(std::move(options)), _clock(1000) {
 }
 
 Harness::~Harness() {
-    if (_booted)
-        Shutdown();
+    // The application may be gone already (declared after the harness): a Framework ends
+    // itself in its destructor, so nothing here touches it.
     Debug::RemoveObserver(_observer);
     fw::SetClock(nullptr);
     GameTime::Unfreeze();

@@ -1,0 +1,236 @@
+// The application object: start-up with the shipped configuration, the frame cap, colours,
+// the chat switch and entering a room that cannot be reached.
+
+#include "ShellTestApp.h"
+
+#include "comm/PC1.h"
+#include "framework/config/ConfigFile.h"
+#include "framework/core/Clock.h"
+#include "framework/gfx/ConfigFileGfx.h"
+#include "framework/testing/FakeClockScope.h"
+#include "framework/testing/LogCapture.h"
+#include "game/ZarnLogic.h"
+#include "screens/RoomInfo.h"
+#include "screens/ZVScreen.h"
+#include "shell/ZarnMPConfigFile.h"
+#include "shell/ZarnMatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fstream>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using shelltest::BootedApp;
+
+namespace {
+
+// Records what the shell asks of the screen on display.
+class RecordingScreen : public ZVScreen {
+public:
+    int GetScreenType() override { return 1; }
+    void EnableChat(bool on) override { chat.push_back(on); }
+    void OnRoomLockChanged() override { ++lockChanges; }
+    std::vector<bool> chat;
+    int lockChanges = 0;
+};
+
+std::wstring TempConfig(const std::string& name, const std::string& text) {
+    const std::string path = std::string(std::getenv("ZARNIVAL_HOME")) + "/" + name;
+    std::ofstream(path) << text;
+    return Debug::S2WS(path);
+}
+
+// A local port nothing listens on.
+int ClosedPort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+} // namespace
+
+TEST(ZarnMPStartup, LogsItsLinesAndReadsTheShippedConfiguration) {
+    BootedApp b;
+    ASSERT_TRUE(b.booted);
+    const auto& log = b.harness.Log();
+    ASSERT_GE(log.size(), 2u);
+    bool started = false;
+    for (const std::wstring& line : log)
+        started |= line.rfind(L"Application started on ", 0) == 0 && line.size() > 24;
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(b.harness.LogContains(L"Version 2.09, build #4.05.1"));
+    EXPECT_EQ(Debug::GetProductName(), L"Zarnival");
+    EXPECT_EQ(Debug::GetProductNameShort(), L"ZVMP");
+
+    ZarnMP& app = b.app;
+    EXPECT_EQ(app.GetName(), L"ZarnMP");
+    EXPECT_EQ(app.GetGameName(), L"ZarnMP World!");
+    EXPECT_EQ(app.GetWebHost(), L"127.0.0.1:11980");
+    EXPECT_EQ(app.GetAvatarHost(), L"127.0.0.1:11980");
+    EXPECT_EQ(app.GetLicense(), L"zarnival");
+    EXPECT_EQ(app.GetNetName(), L"Zarnival");
+    ASSERT_NE(app._config, nullptr);
+    EXPECT_EQ(app._config->GetName(), L"ZarnMPConfigFile");
+    EXPECT_TRUE(app._config->_chatFilter);
+    EXPECT_TRUE(app._listener.GetChatFilter());
+    EXPECT_EQ(app._config->_answerTimeMediumRp, 45);
+    EXPECT_FALSE(app._config->_staff);
+    EXPECT_EQ(RatingThresholds[1], 1200);
+    EXPECT_EQ(RatingThresholds[6], 2200);
+    EXPECT_TRUE(PC1::HasKey()) << "the answer-key cipher key comes from the configuration";
+    EXPECT_EQ(PC1::Decrypt(PC1::Encrypt("answer")), "answer");
+    ASSERT_NE(TheBot, nullptr);
+    EXPECT_TRUE(b.harness.LogContains(L"Bot::Activate") || !TheBot->IsActive());
+    ASSERT_NE(app._script, nullptr);
+    EXPECT_EQ(app.GetScript(), app._script);
+    EXPECT_EQ(TheApp(), &app);
+    for (const wchar_t* name : {L"PLAYER_NAME", L"QUESTIONS", L"COUNTDOWN", L"FINAL_SCORE"})
+        EXPECT_NE(fw::GetRegisteredFont(name), nullptr) << Debug::WS2S(name);
+    EXPECT_EQ(fw::GetRegisteredFont(L"FINAL_SCORE")->GetSize(), 192);
+    EXPECT_EQ(app.GetFont(7)->GetSize(), 52);
+    EXPECT_EQ(app.GetFont(8), nullptr);
+    EXPECT_EQ(app.GetLoginName(), L"") << "no account record yet";
+    EXPECT_EQ(app.LoadGameResources(true), 1);
+    EXPECT_EQ(app.LoadGameResources(true), 0);
+    for (const std::wstring& line : log)
+        EXPECT_EQ(line.find(L"w4kz"), std::wstring::npos) << "the cipher key is never logged";
+}
+
+TEST(ZarnMPConfigFile, MissingKeysGiveTheirDefaults) {
+    fw::test::LogCapture log;
+    ZarnMPConfigFile config(TempConfig("empty.cfg", "[answertimes]\nshort = 12.9\n"), false);
+    EXPECT_EQ(config._answerTimeShort, 12);
+    EXPECT_EQ(config._answerTimeLong, 30);
+    EXPECT_EQ(config._answerTimeShortRp, 40);
+    EXPECT_EQ(config._answerTimeLongRp, 60);
+    EXPECT_TRUE(config._chatFilter);
+    EXPECT_FALSE(config._beta);
+    EXPECT_FALSE(config._staff);
+    EXPECT_EQ(config._levelImage, L"NoDefault");
+    EXPECT_EQ(config._welcomePos, Point(0, 0));
+    EXPECT_EQ(config._welcomeColor, Color(0, 0, 0, 255));
+    EXPECT_TRUE(log.Contains(L"welcome")) << "a NoDefault key that is missing is reported";
+}
+
+TEST(ZarnMPConfigFile, ChatFilterFlag) {
+    const struct {
+        const char* value;
+        bool on;
+    } cases[] = {{"0", false}, {"1", true}, {"2", true}, {"0.0", false}};
+    for (const auto& c : cases) {
+        ZarnMPConfigFile config(TempConfig("filter.cfg", std::string("[cussfilter]\nenabled = ") + c.value + "\n"),
+                                false);
+        EXPECT_EQ(config._chatFilter, c.on) << c.value;
+    }
+}
+
+TEST(ZarnMPColours, TeamAndPalette) {
+    EXPECT_EQ(ZarnMP::GetTeamColor(0), Color(255, 201, 197, 255));
+    EXPECT_EQ(ZarnMP::GetTeamColor(1), Color(197, 201, 255, 255));
+    EXPECT_EQ(ZarnMP::GetTeamColor(-1), Color(236, 241, 237, 255));
+    EXPECT_EQ(ZarnMP::GetPaletteColor(0), Color(224, 171, 41, 255));
+    EXPECT_EQ(ZarnMP::GetPaletteColor(5), Color(0, 98, 138, 255));
+    EXPECT_EQ(ZarnMP::GetPaletteColor(-1), Color(243, 225, 70, 255));
+    EXPECT_EQ(ZarnMP::GetPaletteColor(12), Color(243, 225, 70, 255));
+}
+
+TEST(ZarnMPFrameCap, FramesStay28MsApartOnTheGameClock) {
+    fw::test::FakeClockScope clock(5000);
+    ZarnMP::_lastFrameTicks = 0;
+    ZarnMP::CapFrame();
+    EXPECT_EQ(clock.Now(), 5000u) << "no sleep on the first frame";
+    EXPECT_EQ(ZarnMP::_lastFrameTicks, 5000u);
+
+    clock.Advance(10);
+    ZarnMP::CapFrame();
+    EXPECT_EQ(clock.Now(), 5028u) << "entered 10 ms after the cap: sleeps 18 ms";
+
+    clock.Advance(28);
+    ZarnMP::CapFrame();
+    EXPECT_EQ(clock.Now(), 5056u) << "28 ms or more: no sleep";
+    clock.Advance(40);
+    ZarnMP::CapFrame();
+    EXPECT_EQ(clock.Now(), 5096u);
+    ZarnMP::_lastFrameTicks = 0;
+}
+
+TEST(ZarnMPFrameCap, HarnessFramesAre28MsApart) {
+    BootedApp b;
+    ASSERT_TRUE(b.booted);
+    b.harness.Step();
+    const unsigned first = b.harness.Now();
+    b.harness.Step(3);
+    EXPECT_EQ(b.harness.Now() - first, 3u * 28u);
+}
+
+TEST(ZarnMPChat, AllowedFollowsTheRoomAndPracticeMode) {
+    BootedApp b;
+    ASSERT_TRUE(b.booted);
+    RecordingScreen screen;
+    CurrentScreen = &screen;
+
+    // Without a connection client chat is on whatever is asked.
+    ZarnMP::SetChatAllowed(false);
+    EXPECT_TRUE(ZarnMP::_chatAllowed);
+    EXPECT_EQ(screen.chat, std::vector<bool>({true}));
+    ZarnMP::SetChatAllowed(true);
+    EXPECT_EQ(screen.chat.size(), 1u) << "the state in force does not call the screen again";
+
+    b.app._matcher = new ZarnMatcher();
+    ZarnMP::SetChatAllowed(false);
+    EXPECT_FALSE(ZarnMP::_chatAllowed);
+
+    b.app._script->_logic = new ZarnLogic(nullptr);
+    b.app._script->_logic->_practiceMode = true;
+    ZarnMP::SetChatAllowed(true);
+    EXPECT_FALSE(ZarnMP::_chatAllowed) << "a practice player does not chat";
+
+    b.app._matcher->_room.fullchat = true;
+    ZarnMP::SetChatAllowed(false);
+    EXPECT_TRUE(ZarnMP::_chatAllowed) << "a full-chat room always chats";
+    EXPECT_EQ(screen.chat, std::vector<bool>({true, false, true}));
+
+    b.app.SetLockEnabled(false);
+    EXPECT_FALSE(b.app._lockEnabled);
+    EXPECT_EQ(screen.lockChanges, 1);
+
+    delete b.app._script->_logic;
+    b.app._script->_logic = nullptr;
+    b.app.DeleteMatcher();
+    CurrentScreen = nullptr;
+}
+
+TEST(ZarnMPConnect, AnUnreachableRoomDeletesTheClientAndGoesToState110) {
+    BootedApp b;
+    ASSERT_TRUE(b.booted);
+    RoomInfo room(L"127.0.0.1:" + std::to_wstring(ClosedPort()), L"Fun_1", 3, false, false, false);
+    b.app.Connect(room, 1);
+    EXPECT_EQ(b.app._matcher, nullptr);
+    EXPECT_EQ(b.app._team, 1);
+    EXPECT_EQ(b.Script().GetNextState(), 110);
+    EXPECT_TRUE(b.app._roster.players.empty());
+}
+
+TEST(ZarnMPPlayerName, PartBeforeTheFirstDot) {
+    BootedApp b;
+    ASSERT_TRUE(b.booted);
+    ConfigFile* game = b.app.GetGameConfig();
+    ASSERT_NE(game, nullptr);
+    const struct {
+        const wchar_t* file;
+        const wchar_t* name;
+    } cases[] = {{L"anna.cfg", L"anna"}, {L"anna", L"anna"}, {L".hidden", L""}, {L"a.b.c", L"a"}};
+    for (const auto& c : cases) {
+        game->Write(L"player", L"file", c.file);
+        EXPECT_EQ(b.app.GetPlayerName(), c.name) << Debug::WS2S(c.file);
+    }
+}
