@@ -8,7 +8,8 @@ PORT ?= 0
 DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config python3 \
 	libsdl1.2-dev libsdl-image1.2-dev libsdl-net1.2-dev libsdl-ttf2.0-dev libsdl-mixer1.2-dev \
 	libtinyxml-dev libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev \
-	fonts-liberation fonts-dejavu-core espeak-ng libwebkit2gtk-4.1-dev xvfb
+	fonts-liberation fonts-dejavu-core espeak-ng libwebkit2gtk-4.1-dev xvfb \
+	libsecret-1-dev gnome-keyring dbus
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -58,8 +59,21 @@ test: deps
 bench: build-default
 	@for b in build/default/bin/bench_*; do [ -x "$$b" ] && $$b; done
 
+# The local fake service in the background (lobby on 127.0.0.1:11999, web pages and avatars on
+# 127.0.0.1:11980, as the shipped configuration says), then the client; headless unless
+# SDL_VIDEODRIVER says otherwise (SDL_VIDEODRIVER=x11 make run for a window).
+RUN_LOBBY_PORT ?= 11999
+RUN_WEB_PORT ?= 11980
 run: build-default
-	cd build/default/run && SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-dummy} ../bin/ZarnivalMP
+	@mkdir -p build/default; \
+	python3 tools/fakeservice/fakeservice.py --port $(RUN_LOBBY_PORT) --web-port $(RUN_WEB_PORT) \
+		--deadline 86400 < /dev/null > build/default/fakeservice.log 2>&1 & svc=$$!; \
+	trap 'kill $$svc 2>/dev/null' EXIT INT TERM; \
+	for i in $$(seq 50); do grep -q '^listening on' build/default/fakeservice.log 2>/dev/null && break; sleep 0.1; done; \
+	if ! kill -0 $$svc 2>/dev/null; then echo "the fake service did not start:"; cat build/default/fakeservice.log; exit 1; fi; \
+	echo "fake service: $$(head -1 build/default/fakeservice.log) (log: build/default/fakeservice.log)"; \
+	video=$${SDL_VIDEODRIVER:-dummy}; audio=$${FW_AUDIO:-}; [ "$$video" = dummy ] && [ -z "$$audio" ] && audio=virtual; \
+	cd build/default/run && SDL_VIDEODRIVER=$$video FW_AUDIO=$$audio ../bin/ZarnivalMP
 
 clean:
 	rm -rf build

@@ -19,31 +19,15 @@ const int MAX_TABLE_SLOTS = 64;
 // What the message does after one element.
 enum class Next { Go, Stop, StopForGood };
 
-// Emptied child lists kept for reuse: without them every element handled would cost an
-// allocation for its list, which shows at the rate lobby lines arrive.
-std::vector<std::vector<XMLElement*>>& SpareLists() {
-    thread_local std::vector<std::vector<XMLElement*>> spare;
-    return spare;
-}
-
 // The child wrappers of one element, freed however the handler leaves (a callback may throw).
 class Children {
 public:
     explicit Children(const XMLElement& parent) : _parent(parent) {
-        auto& spare = SpareLists();
-        if (!spare.empty()) {
-            _list.swap(spare.back());
-            spare.pop_back();
-        }
+        // Room for a typical element's children in one allocation.
+        _list.reserve(8);
         parent.enumerateChildren(_list);
     }
-    ~Children() {
-        _parent.deleteChildren(_list);
-        auto& spare = SpareLists();
-        // Lists nest only as deep as the handlers do; a few suffice.
-        if (spare.size() < 8)
-            spare.push_back(std::move(_list));
-    }
+    ~Children() { _parent.deleteChildren(_list); }
     Children(const Children&) = delete;
     Children& operator=(const Children&) = delete;
 

@@ -156,7 +156,7 @@ void MatcherOrvoComm::matcherLoginWithEncryptedPassword(const std::string &playe
                                                         const std::string &game, int team) {
     // The game goes before the lobby, whatever the argument order.
     std::string message = "<m2c><login><player>" + Escape(player) + "</player><licensee>" + Escape(licensee) +
-                          "</licensee><password>" + password + "</password><passid>" + Escape(passid) +
+                          "</licensee><password>" + Escape(password) + "</password><passid>" + Escape(passid) +
                           "</passid><game>" + Escape(game) + "</game><lobby>" + Escape(lobby) +
                           "</lobby><matcher>lite</matcher>";
     if (team != -1)

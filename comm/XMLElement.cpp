@@ -33,9 +33,9 @@ bool TooComplex(const char* text) {
     while (*p != '\0') {
         if (*p != '<') {
             ++p;
-        } else if (std::strncmp(p, "<!--", 4) == 0) {
+        } else if (p[1] == '!' && std::strncmp(p, "<!--", 4) == 0) {
             skipPast("-->");
-        } else if (std::strncmp(p, "<![CDATA[", 9) == 0) {
+        } else if (p[1] == '!' && std::strncmp(p, "<![CDATA[", 9) == 0) {
             skipPast("]]>");
         } else if (!IsNameStart(static_cast<unsigned char>(p[1]))) {
             // End tags, declarations and anything the parser keeps as an unknown node.
@@ -68,12 +68,14 @@ bool TooComplex(const char* text) {
 
 } // namespace
 
-XMLElement::XMLElement() {
-    SetName(L"XMLElement");
-}
+XMLElement::XMLElement() = default;
 
-XMLElement::XMLElement(TiXmlElement* element) : _element(element) {
-    SetName(L"XMLElement");
+XMLElement::XMLElement(TiXmlElement* element) : _element(element) {}
+
+const std::wstring& XMLElement::GetName() const {
+    static const std::wstring name = L"XMLElement";
+    const std::wstring& own = Debug::GetName();
+    return own.empty() ? name : own;
 }
 
 XMLElement::~XMLElement() = default;

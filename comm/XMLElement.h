@@ -15,6 +15,9 @@ public:
     virtual ~XMLElement();
     XMLElement(const XMLElement&) = delete;
     XMLElement& operator=(const XMLElement&) = delete;
+    // "XMLElement" unless given another: a lobby line makes a wrapper per child, so the
+    // default name is shared rather than copied into each.
+    const std::wstring& GetName() const override;
 
     void parseString(const std::string& text);
 

@@ -95,6 +95,11 @@ public:
     void InitMode(int mode, bool summary, int seconds);
     // Deletes the running round script, keeps the new one and starts it.
     void StartSubScript(LogicSubScript* script);
+    LogicSubScript* GetSubScript() const { return _subScript; }
+
+    // A number field of a game message: leading blanks, a sign, the digits up to the first
+    // other character, kept within the int range; no digits reads as 0.
+    static int FieldToInt(const std::wstring& field);
 
     // The game board.
     void InitAnims();
@@ -112,22 +117,23 @@ public:
     AnswerInputField* GetAnswerInput() const { return _answerInput; }
 
     // Game messages; each takes the message's fields, code first, unless it says otherwise.
-    void ReceiveMode(const std::vector<std::wstring>& fields);
+    // Every one checks the number of fields before it reads one.
+    virtual void ReceiveMode(const std::vector<std::wstring>& fields);
     // The whole message text.
-    void ReceiveQuestion(const std::wstring& message);
-    void ReceiveSurveyQuestion(const std::wstring& message);
-    void ReceiveRightAnswer(const std::wstring& player, const std::wstring& questionId,
-                            const std::wstring& answerId);
-    void SetPlayerFinished(const std::vector<std::wstring>& fields);
-    void ReceiveAllPlayersFinished(const std::vector<std::wstring>& fields);
-    void ReceiveRoundOver(const std::vector<std::wstring>& fields);
-    void ReceiveGameOver(const std::vector<std::wstring>& fields);
-    void ReceiveRoundProgress(const std::vector<std::wstring>& fields);
-    void ReceiveRushpotScores(const std::vector<std::wstring>& fields);
-    void ReceiveRatings(const std::vector<std::wstring>& fields);
-    void ReceiveInGame(const std::vector<std::wstring>& fields);
-    void ReceiveAward(const std::vector<std::wstring>& fields);
-    void SetTestQuestion(const std::wstring& /*text*/) {}
+    virtual void ReceiveQuestion(const std::wstring& message);
+    virtual void ReceiveSurveyQuestion(const std::wstring& message);
+    virtual void ReceiveRightAnswer(const std::wstring& player, const std::wstring& questionId,
+                                    const std::wstring& answerId);
+    virtual void SetPlayerFinished(const std::vector<std::wstring>& fields);
+    virtual void ReceiveAllPlayersFinished(const std::vector<std::wstring>& fields);
+    virtual void ReceiveRoundOver(const std::vector<std::wstring>& fields);
+    virtual void ReceiveGameOver(const std::vector<std::wstring>& fields);
+    virtual void ReceiveRoundProgress(const std::vector<std::wstring>& fields);
+    virtual void ReceiveRushpotScores(const std::vector<std::wstring>& fields);
+    virtual void ReceiveRatings(const std::vector<std::wstring>& fields);
+    virtual void ReceiveInGame(const std::vector<std::wstring>& fields);
+    virtual void ReceiveAward(const std::vector<std::wstring>& fields);
+    virtual void SetTestQuestion(const std::wstring& /*text*/) {}
 
     // Helpers of the round scripts and handlers.
     void ShowAnswerAsChat(const std::wstring& name, const std::wstring& answer);
@@ -154,6 +160,32 @@ public:
     void ShowAnswerInput(int mode);
     void HideAnswerButtons();
     void ClearAnswerText();
+
+protected:
+    // The round scripts the states launch (tests put doubles in their place).
+    virtual LogicSubScript* CreateRound();
+    virtual LogicSubScript* CreateScoreSummary(int mode);
+    virtual LogicSubScript* CreateRushpot(bool won, int mode);
+    virtual LogicSubScript* CreateRPWrapUp();
+    virtual LogicSubScript* CreateSurveyQuestion(int ownerState, bool solo, int seconds);
+
+private:
+    // 2 joined during the summary, 1 practice, 0 live.
+    int RoundScriptMode() const;
+    // Every player of the room in or out of scoring, logged.
+    void IncludeAllPlayers();
+    // The practice notice; one on the board at a time.
+    void ShowPracticeText();
+    // The local player in or out of scoring, logged.
+    void IncludeLocalPlayer(bool included);
+    // Both team totals (here and in the roster) and every player's points to 0.
+    void ZeroScores();
+    void PlayersChanged();
+    // A round script replaced while it runs is deleted once its frame is over.
+    bool _tickingSubScript = false;
+    LogicSubScript* _retiredSubScript = nullptr;
+
+public:
 
     std::wstring _localName;
     QuestionRecord* _currentQuestion = nullptr;
@@ -227,4 +259,24 @@ public:
     int _waitReminderDelay = 12000;
     int _waitReminderCount = 0;
     int _waitVoiceChannel = -1;
+
+    // game board
+    // The question's layout, filled by ShowQuestionWords: per word slot 1..35 its width with
+    // the word gap and the second x and line of the balancing pass; per line 1.. its width,
+    // then its left offset; the step between lines and the first line's offset.
+    struct WordFit {
+        int width = 0;
+        int x2 = 0;
+        int line2 = 0;
+    };
+    static constexpr int LINE_SLOTS = WORD_SLOTS + 2;
+    WordFit _wordFit[WORD_SLOTS] = {};
+    int _lineTable[LINE_SLOTS] = {};
+    int _lineCount = 0;
+    int _lineHeight = 0;
+    int _topOffset = 0;
+    // Where word i (1..35) stands on the board once placed.
+    Point GetWordPosition(int index) const;
+    // Evens out the greedy lines of ShowQuestionWords.
+    void AdjustWordLines(int wordCount);
 };

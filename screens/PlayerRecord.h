@@ -41,7 +41,6 @@ public:
     void SetRating(int r) { rating = r; }
     void SetServletValue(int v) { servletPoints = v; }
     void SetPoints(int p) { points = p; }
-    const std::wstring& GetName() const { return name; }
 
     int seat = 0;
     bool includedInScoring = false;

@@ -1,6 +1,7 @@
 #pragma once
-// The built-in test player: holds its settings and counters; only its "active" setting
-// changes anything elsewhere.
+// The built-in test player: a script beside the main script that holds its settings
+// (section "bot" of the framework configuration) and counters. Its state step is empty;
+// only its "active" setting changes anything elsewhere (the answer reset in the bonus round).
 
 #include "framework/app/Script.h"
 
@@ -14,10 +15,16 @@ public:
     ~Bot() override;
 
     void DoState(int state) override;
+    // Reads section "bot" of the file whatever section is named, resets the answer and
+    // takes the animation manager's game time.
     void Activate(ConfigFile* config, const std::wstring& section);
     void SetPhase(int phase) { _phase = phase; }
+    int GetPhase() const { return _phase; }
     void ResetAnswer();
     bool IsActive() const { return _active; }
+    // The room-select screen's tick and the answer input's enabling tell the Bot; it does
+    // nothing with either.
+    void Notify() {}
 
     bool _active = false;
     int _answers = 0;

@@ -72,6 +72,13 @@ ZarnMP::~ZarnMP() {
         SignOffMatcher();
         DeleteMatcher();
     }
+    // A loader the shut-down wait did not take: stopped by Shutdown already, so it can go.
+    if (_script && _script->_avatarLoader) {
+        _script->_avatarLoader->PleaseDie();
+        if (!_script->_avatarLoader->IsRunning())
+            delete _script->_avatarLoader;
+        _script->_avatarLoader = nullptr;
+    }
     // The script's teardown may still read the configuration.
     delete _script;
     _script = nullptr;

@@ -19,7 +19,9 @@ class BootWindow;
 class CastMemberDialog;
 class CastMemberText;
 class ConfigFile;
+class LoginDialog;
 class LoginRecord;
+class MenuDialog;
 class PopulationServlet;
 class ProfileWindow;
 class WebWindow;
@@ -98,10 +100,37 @@ public:
     void ShowLoginDialog(const std::wstring& text);
     bool RequireLogin(int button);
     void ReplayButton(int button);
-    void Login(const std::wstring& name, const std::wstring& password);
+    // Posts the sign-in in the web window unless somebody is signed in already; the
+    // credentials are kept in memory until the site accepts them.
+    void Login(const std::wstring& name, const std::wstring& password, const std::wstring& returnTo = L"");
+    // players.cfg [login] keeps the name (pass is written empty); the password goes to the
+    // keyring. An empty name or password forgets the saved sign-in.
     void SaveLogin(const std::wstring& name, const std::wstring& password);
+    // The saved sign-in: the name from players.cfg, the password from the keyring.
+    bool ReadSavedLogin(std::wstring& name, std::wstring& password);
+    // The site accepted the sign-in: the credentials of the sign-in in progress are saved.
+    void SaveAcceptedLogin();
+    // The site refused: the sign-in in progress is dropped.
+    void DropPendingLogin();
     std::wstring BuildLoginUrl(const std::wstring& returnTo);
+    // Form-encoded (UTF-8, percent-encoded) "name=...&pass=...".
     std::string BuildLoginBody(const std::wstring& name, const std::wstring& password);
+    // Opens a page of the service in the web window.
+    void OpenPage(const std::wstring& url, bool post = false, const std::string& postData = std::string());
+    ConfigFile* GetPlayersConfig() const { return _playersConfig; }
+    // Opens players.cfg when it is not open (state 8 does it first).
+    ConfigFile* OpenPlayersConfig();
+    LoginDialog* GetLoginDialog() const { return _loginDialog; }
+    bool IsLoginDialogShowing() const;
+    // Buttons of the login dialog (id 101).
+    void LoginButtonClicked(int button);
+
+    // The main-menu pending dialogs of state 11, in their order.
+    void ShowPendingDialogs();
+    // Fades the screen back to full over half the dialog's fade time.
+    void FadeBack(CastMemberDialog* dialog);
+    void FadeOutDialogs();
+    void ShowQuitVoice();
 
     // Sparkles, once a frame.
     void UpdateSparkles();
@@ -114,7 +143,10 @@ public:
     GameScreen _gameScreen;
     bool _teamMode = false;
     LoginRecord* _loginRecord = nullptr;
-    CastMemberDialog* _loginDialog = nullptr;
+    LoginDialog* _loginDialog = nullptr;
+    // The sign-in in progress, saved once the site accepts it.
+    std::wstring _pendingLoginName;
+    std::wstring _pendingLoginPassword;
     AvatarLoader* _avatarLoader = nullptr;
     PopulationServlet* _population = nullptr;
     unsigned _lastPopulationRefresh = 0;
@@ -154,8 +186,8 @@ public:
     ConfigFile* _bootLockConfig = nullptr;
     CastMemberDialog* _messageDialog = nullptr;
     CastMemberDialog* _messageDialog2 = nullptr;
-    CastMemberDialog* _menuDialog = nullptr;
-    CastMemberDialog* _userMenu = nullptr;
+    MenuDialog* _menuDialog = nullptr;
+    MenuDialog* _userMenu = nullptr;
 
     ConfigFile* _sparkleIntroConfig = nullptr;
     ConfigFile* _sparkleRedConfig = nullptr;

@@ -230,9 +230,10 @@ TEST_F(MatcherOrvoCommTest, NamesCannotInjectElements) {
     EXPECT_EQ(2, children);
     EXPECT_EQ(name, chat->FirstChildElement("player")->GetText());
 
-    _client->matcherLoginWithEncryptedPassword("<a>", "l&c", "pw", "<p>", "<l>", "<g>", -1);
+    _client->matcherLoginWithEncryptedPassword("<a>", "l&c", "p</password><x/>", "<p>", "<l>", "<g>", -1);
     const std::string login = _peer.frame();
     EXPECT_NE(std::string::npos, login.find("<player>&lt;a&gt;</player><licensee>l&amp;c</licensee>"));
+    EXPECT_NE(std::string::npos, login.find("<password>p&lt;/password&gt;&lt;x/&gt;</password>"));
     EXPECT_NE(std::string::npos,
               login.find("<passid>&lt;p&gt;</passid><game>&lt;g&gt;</game><lobby>&lt;l&gt;"));
 }

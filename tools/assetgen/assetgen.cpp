@@ -365,6 +365,119 @@ void DrawFrame(Sheet &s, int ox, int oy, int w, int h, int col, int row, const s
     s.Text(small, text, ox + w / 2, oy + h / 2, dark, false);
 }
 
+// ---------------------------------------------------------------- game board looks
+// The game board's digit strips want glyphs of any size: opened from the label font's file.
+std::string g_fontPath;
+std::map<int, TTF_Font *> g_sizedFonts;
+
+TTF_Font *SizedFont(int size) {
+    if (g_fontPath.empty())
+        return nullptr;
+    auto it = g_sizedFonts.find(size);
+    if (it != g_sizedFonts.end())
+        return it->second;
+    TTF_Font *f = TTF_OpenFont(g_fontPath.c_str(), size);
+    g_sizedFonts[size] = f;
+    return f;
+}
+
+void CloseSizedFonts() {
+    for (auto &kv : g_sizedFonts)
+        if (kv.second)
+            TTF_CloseFont(kv.second);
+    g_sizedFonts.clear();
+}
+
+// "r, g, b" or a palette index.
+Rgba ParseInk(const std::string &v, Rgba def) {
+    auto f = Split(v, ',');
+    if (f.size() == 3)
+        return {std::clamp(std::atoi(f[0].c_str()), 0, 255), std::clamp(std::atoi(f[1].c_str()), 0, 255),
+                std::clamp(std::atoi(f[2].c_str()), 0, 255)};
+    if (f.size() == 1 && !f[0].empty())
+        return PALETTE[static_cast<size_t>(std::clamp(std::atoi(f[0].c_str()), 0, 11))];
+    return def;
+}
+
+// Text with a dark rim, so digits read on any background.
+void RimmedText(Sheet &s, TTF_Font *font, const std::string &text, int cx, int cy, Rgba ink, Rgba rim) {
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            if (dx || dy)
+                s.Text(font, text, cx + dx, cy + dy + 1, {rim.r, rim.g, rim.b, 110}, false);
+    s.Text(font, text, cx, cy, ink, false);
+}
+
+// The looks of the game board; false for any other look.
+//   digits:    column c shows digit c; "places" gives the glyph's x centre per row (a score's
+//              digit places), "glyph" the font size, "ink" and "rim" its colours.
+//   answerbox: row 0 closed with the box number (column + 1), row 1 open with a points well,
+//              row 2 open and highlighted.
+//   blank, outline, clock (label at the bottom), badge (label left of "split").
+bool DrawBoardFrame(Sheet &s, const Section &sec, int ox, int oy, int w, int h, int col, int row, Rgba tint,
+                    TTF_Font *font, TTF_Font *small) {
+    const std::string look = sec.Get("look");
+    const Rgba gold = PALETTE[0], cream{250, 244, 222}, navy{18, 34, 74};
+    if (look == "digits") {
+        auto places = Split(sec.Get("places"), ',');
+        int cx = w / 2;
+        if (static_cast<size_t>(row) < places.size())
+            cx = std::atoi(places[static_cast<size_t>(row)].c_str());
+        int size = std::atoi(sec.Get("glyph", std::to_string(h * 3 / 4)).c_str());
+        RimmedText(s, SizedFont(std::clamp(size, 6, 400)), std::to_string(col % 10), ox + cx, oy + h / 2,
+                   ParseInk(sec.Get("ink"), {255, 255, 255}), ParseInk(sec.Get("rim"), {0, 0, 0}));
+        return true;
+    }
+    if (look == "answerbox") {
+        if (row == 0) {
+            s.RoundRect(ox, oy, w, h, 9, Darker(gold, 0.35), Darker(gold, 0.55));
+            s.RoundRect(ox + 3, oy + 3, w - 6, h - 6, 7, Lighter(navy, 0.25), navy);
+            s.RoundRect(ox + 8, oy + 5, w - 16, (h - 10) / 2, 5, {255, 255, 255, 34}, {255, 255, 255, 6});
+            int ew = h + 14, eh = h - 12;
+            s.Ellipse(ox + (w - ew) / 2, oy + 6, ew, eh, Lighter(gold, 0.35), Darker(gold, 0.2));
+            RimmedText(s, SizedFont(h * 3 / 5), std::to_string(col + 1), ox + w / 2, oy + h / 2, {255, 255, 255},
+                       {60, 30, 0});
+        } else {
+            Rgba face = row == 2 ? PALETTE[10] : cream;
+            s.RoundRect(ox, oy, w, h, 9, Darker(gold, 0.35), Darker(gold, 0.55));
+            s.RoundRect(ox + 3, oy + 3, w - 6, h - 6, 7, Lighter(face, 0.3), Darker(face, 0.12));
+            int well = h - 4;
+            s.RoundRect(ox + w - well - 4, oy + 5, well, h - 10, 5, Lighter(tint, 0.15), Darker(tint, 0.3));
+        }
+        return true;
+    }
+    if (look == "blank") {
+        s.RoundRect(ox, oy, w, h, 9, {255, 255, 255, 46}, {255, 255, 255, 30});
+        s.RoundRect(ox + 2, oy + 2, w - 4, h - 4, 7, {8, 14, 34, 150}, {8, 14, 34, 110});
+        return true;
+    }
+    if (look == "outline") {
+        s.RoundRect(ox, oy, w, h, 14, Lighter(gold, 0.2), Darker(gold, 0.45));
+        s.RoundRect(ox + 5, oy + 5, w - 10, h - 10, 10, Darker(gold, 0.6), Darker(gold, 0.6));
+        s.RoundRect(ox + 6, oy + 6, w - 12, h - 12, 9, {6, 14, 40, 255}, {14, 30, 70, 255});
+        return true;
+    }
+    if (look == "clock") {
+        s.Ellipse(ox, oy, w, h, Lighter(gold, 0.3), Darker(gold, 0.5));
+        s.Ellipse(ox + 4, oy + 4, w - 8, h - 8, Lighter(tint, 0.1), Darker(tint, 0.6));
+        s.Text(small, sec.Get("label"), ox + w / 2, oy + h - 11, gold, true);
+        return true;
+    }
+    if (look == "badge") {
+        s.RoundRect(ox, oy, w, h, h / 3, Darker(tint, 0.45), Darker(tint, 0.6));
+        s.RoundRect(ox + 2, oy + 2, w - 4, h - 4, h / 3 - 2, Lighter(tint, 0.35), Darker(tint, 0.1));
+        s.RoundRect(ox + 6, oy + 4, w - 12, h / 3, h / 6, {255, 255, 255, 50}, {255, 255, 255, 8});
+        int split = std::atoi(sec.Get("split", "0").c_str());
+        if (split > 0) {
+            s.RoundRect(ox + split, oy + 6, w - split - 6, h - 12, 6, {0, 0, 0, 70}, {0, 0, 0, 40});
+            s.Text(small, sec.Get("label"), ox + split / 2 + 2, oy + h / 2, navy, false);
+        }
+        return true;
+    }
+    (void)font;
+    return false;
+}
+
 int GenerateImages(const std::string &data, const std::string &out, TTF_Font *font, TTF_Font *small) {
     int made = 0;
     std::string dir = data + "/cfg/images";
@@ -395,10 +508,16 @@ int GenerateImages(const std::string &data, const std::string &out, TTF_Font *fo
             Rgba tint =
                 PALETTE[static_cast<size_t>(std::clamp(std::atoi(sec.Get("tint", "4").c_str()), 0, 11))];
             Sheet sheet(w * cols, h * rows);
-            for (int r = 0; r < rows; ++r)
+            // "rowtints": a palette index per row (a team's colour, for instance).
+            auto rowTints = Split(sec.Get("rowtints"), ',');
+            for (int r = 0; r < rows; ++r) {
+                Rgba rowTint = static_cast<size_t>(r) < rowTints.size() ? ParseInk(rowTints[static_cast<size_t>(r)], tint)
+                                                                         : tint;
                 for (int c = 0; c < cols; ++c)
-                    DrawFrame(sheet, c * w, r * h, w, h, c, r, sec.Get("look", "panel"), sec.Get("label"),
-                              tint, font, small);
+                    if (!DrawBoardFrame(sheet, sec, c * w, r * h, w, h, c, r, rowTint, font, small))
+                        DrawFrame(sheet, c * w, r * h, w, h, c, r, sec.Get("look", "panel"), sec.Get("label"),
+                                  rowTint, font, small);
+            }
             std::string path = out + "/" + file;
             MakeDirs(path);
             if (!WritePng(sheet, path)) {
@@ -668,6 +787,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "assetgen: SDL_ttf: %s\n", TTF_GetError());
         return 1;
     }
+    g_fontPath = fontPath;
     TTF_Font *font = fontPath.empty() ? nullptr : TTF_OpenFont(fontPath.c_str(), 15);
     TTF_Font *small = fontPath.empty() ? nullptr : TTF_OpenFont(fontPath.c_str(), 11);
     if (!font || !small)
@@ -678,6 +798,7 @@ int main(int argc, char **argv) {
         TTF_CloseFont(font);
     if (small)
         TTF_CloseFont(small);
+    CloseSizedFonts();
     TTF_Quit();
     if (images < 0 || sounds < 0)
         return 1;

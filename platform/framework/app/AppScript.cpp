@@ -197,10 +197,10 @@ void AnimatedAppScript::DoState(int state) {
     case 9:
         if (!_updateChecked) {
             _updateChecked = true;
-            if (HandleUpdate(true, L"", L"")) {
-                ChangeState(20);
+            // True only says the check ran; a hook whose update takes over quits the application itself.
+            HandleUpdate(true, L"", L"");
+            if (Application* app = Application::GetApplication(); app && app->IsQuitting())
                 break;
-            }
         }
         if (m) {
             if (!_menuCast)

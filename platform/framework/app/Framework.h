@@ -80,5 +80,4 @@ private:
     std::unique_ptr<Font> _ownDialogFont, _ownSmallFont;
     bool _sdlStarted = false;
     bool _headless = false;
-    bool _focus = true;
 };

@@ -113,7 +113,6 @@ private:
     std::weak_ptr<int> _pressedToken;
     CastMember* _over = nullptr;
     std::weak_ptr<int> _overToken;
-    bool _buttonDown = false;
     std::vector<std::function<void()>> _queue;
     unsigned long _frames = 0;
 };

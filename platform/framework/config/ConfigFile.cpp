@@ -53,66 +53,8 @@ std::wstring Folded(const std::wstring& s) {
     return out;
 }
 
-std::string Utf8Encode(const std::wstring& w) {
-    std::string out;
-    out.reserve(w.size());
-    for (wchar_t wc : w) {
-        uint32_t c = static_cast<uint32_t>(wc);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-// UTF-8 to wide; a byte that does not start a valid sequence stands for itself (Latin-1),
-// so a file saved in an 8-bit encoding loses nothing.
-std::wstring Utf8Decode(const std::string& s) {
-    std::wstring out;
-    out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        uint8_t b = static_cast<uint8_t>(s[i]);
-        int len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-        uint32_t c = 0;
-        bool ok = len > 0 && i + static_cast<size_t>(len) <= s.size();
-        if (ok) {
-            c = len == 1 ? b : len == 2 ? (b & 0x1Fu) : len == 3 ? (b & 0x0Fu) : (b & 0x07u);
-            for (int k = 1; k < len && ok; ++k) {
-                uint8_t cb = static_cast<uint8_t>(s[i + static_cast<size_t>(k)]);
-                ok = (cb & 0xC0) == 0x80;
-                c = (c << 6) | (cb & 0x3Fu);
-            }
-            static const uint32_t MIN[5] = {0, 0, 0x80, 0x800, 0x10000};
-            ok = ok && c >= MIN[len] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-        }
-        if (!ok) {
-            out += static_cast<wchar_t>(b);
-            ++i;
-            continue;
-        }
-        out += static_cast<wchar_t>(c);
-        i += static_cast<size_t>(len);
-    }
-    return out;
-}
-
 std::string FsPath(const std::wstring& path) {
-    return Utf8Encode(path);
+    return fw::Utf8Encode(path);
 }
 
 locale_t CLocale() {
@@ -206,7 +148,7 @@ void ReportFailure(int level, const std::wstring& line) {
     Debug::DebugOutLevel(level, line);
     // Warnings reach stderr through the log already.
     if (level >= 0 && Debug::IsFastFailureShown())
-        std::fprintf(stderr, "%s\n", Utf8Encode(line).c_str());
+        std::fprintf(stderr, "%s\n", fw::Utf8Encode(line).c_str());
 }
 
 } // namespace
@@ -295,7 +237,7 @@ void ConfigFile::Load(bool creating) {
     }
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
         bytes.erase(0, 3);
-    Parse(Utf8Decode(bytes));
+    Parse(fw::Utf8Decode(bytes));
     _loaded = true;
 }
 
@@ -538,7 +480,7 @@ bool ConfigFile::Flush() {
         DebugVar(-1, L"ConfigFile %s: not written, the file on disk could not be read", _path.c_str());
         return false;
     }
-    std::string bytes = Utf8Encode(Serialize());
+    std::string bytes = fw::Utf8Encode(Serialize());
     if (g_encryption) {
         std::string key = fw::cfg::KeySetting();
         if (!key.empty())

@@ -31,30 +31,6 @@ LogState& State() {
     return *state;
 }
 
-std::string Utf8(const std::wstring& w) {
-    std::string out;
-    out.reserve(w.size());
-    for (wchar_t wc : w) {
-        uint32_t c = static_cast<uint32_t>(wc);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | ((c >> 18) & 0x07));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 void OpenFileLocked(LogState& st) {
     if (st.fileTried)
         return;
@@ -145,7 +121,7 @@ std::wstring Debug::FormatVar(const wchar_t* format, va_list args) {
         if (!conv)
             break;
         bool left = flags.find('-') != std::string::npos;
-        std::string spec = "%" + flags + widthText + precisionText;
+        std::string conversion = "%" + flags + widthText + precisionText;
         char buffer[128];
         switch (conv) {
         case L's':
@@ -177,13 +153,13 @@ std::wstring Debug::FormatVar(const wchar_t* format, va_list args) {
         case L'x':
         case L'X':
         case L'o': {
-            spec += length + static_cast<char>(conv);
+            conversion += length + static_cast<char>(conv);
             if (length == "ll" || length == "j" || length == "q")
-                std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(args, long long));
+                std::snprintf(buffer, sizeof buffer, conversion.c_str(), va_arg(args, long long));
             else if (length == "l" || length == "z" || length == "t")
-                std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(args, long));
+                std::snprintf(buffer, sizeof buffer, conversion.c_str(), va_arg(args, long));
             else
-                std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(args, int));
+                std::snprintf(buffer, sizeof buffer, conversion.c_str(), va_arg(args, int));
             out += S2WS(buffer);
             break;
         }
@@ -193,8 +169,8 @@ std::wstring Debug::FormatVar(const wchar_t* format, va_list args) {
         case L'E':
         case L'g':
         case L'G': {
-            spec += static_cast<char>(conv);
-            std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(args, double));
+            conversion += static_cast<char>(conv);
+            std::snprintf(buffer, sizeof buffer, conversion.c_str(), va_arg(args, double));
             out += S2WS(buffer);
             break;
         }
@@ -233,7 +209,7 @@ void Debug::DebugOut(const std::wstring& line) { DebugOutLevel(0, line); }
 void Debug::DebugOutLevel(int level, const std::wstring& line) {
     LogState& st = State();
     std::lock_guard<std::mutex> lock(st.mutex);
-    std::string bytes = Utf8(line);
+    std::string bytes = fw::Utf8Encode(line);
     if (bytes.empty() || bytes.back() != '\n')
         bytes += '\n';
     OpenFileLocked(st);

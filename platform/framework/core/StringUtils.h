@@ -20,6 +20,11 @@ std::wstring URLEncode(const std::wstring& text);
 } // namespace StringUtils
 
 namespace fw {
+// UTF-8 for files and the log; an invalid code point becomes U+FFFD.
+std::string Utf8Encode(const std::wstring& text);
+// A byte that does not start a valid sequence stands for itself (Latin-1), so text saved
+// in an 8-bit encoding loses nothing.
+std::wstring Utf8Decode(const std::string& bytes);
 // Case-insensitive comparison with ASCII folding.
 int WcsICmp(const std::wstring& a, const std::wstring& b);
 // Per-user folders: $ZARNIVAL_HOME overrides both; created when missing.

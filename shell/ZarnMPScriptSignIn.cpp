@@ -1,0 +1,184 @@
+// The main script's side of the sign-in: the login dialog, the saved sign-in (the name in
+// players.cfg, the password in the keyring), the sign-in POST and the account pages.
+#include "shell/ZarnMPScript.h"
+
+#include "shell/LoginRecord.h"
+#include "shell/PasswordStore.h"
+#include "shell/WebWindow.h"
+#include "shell/ZarnMP.h"
+#include "shell/ZarnMPConfigFile.h"
+
+#include "framework/cast/Cast.h"
+#include "framework/cast/CastMemberDialog.h"
+#include "framework/config/ConfigFile.h"
+#include "framework/core/StringUtils.h"
+
+namespace {
+
+// application/x-www-form-urlencoded: UTF-8, unreserved characters kept, space as "+".
+std::string FormEncode(const std::wstring& text) {
+    static const char* HEX = "0123456789ABCDEF";
+    std::string out;
+    auto byte = [&](unsigned b) {
+        out += '%';
+        out += HEX[(b >> 4) & 0xF];
+        out += HEX[b & 0xF];
+    };
+    for (wchar_t wc : text) {
+        const uint32_t c = static_cast<uint32_t>(wc);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+            c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else if (c == ' ') {
+            out += '+';
+        } else if (c < 0x80) {
+            byte(c);
+        } else if (c < 0x800) {
+            byte(0xC0 | (c >> 6));
+            byte(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            byte(0xE0 | (c >> 12));
+            byte(0x80 | ((c >> 6) & 0x3F));
+            byte(0x80 | (c & 0x3F));
+        } else {
+            byte(0xF0 | ((c >> 18) & 0x07));
+            byte(0x80 | ((c >> 12) & 0x3F));
+            byte(0x80 | ((c >> 6) & 0x3F));
+            byte(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::wstring LowerAscii(std::wstring text) {
+    for (wchar_t& c : text)
+        if (c >= L'A' && c <= L'Z')
+            c = static_cast<wchar_t>(c - L'A' + L'a');
+    return text;
+}
+
+} // namespace
+
+ConfigFile* ZarnMPScript::OpenPlayersConfig() {
+    if (_playersConfig)
+        return _playersConfig;
+    const bool fastFailure = Debug::IsFastFailureShown();
+    Debug::ShowFastFailure(false);
+    _playersConfig = new ConfigFile(S2WS(fw::UserConfigDir() + "/players.cfg"));
+    Debug::ShowFastFailure(fastFailure);
+    return _playersConfig;
+}
+
+bool ZarnMPScript::ReadSavedLogin(std::wstring& name, std::wstring& password) {
+    name.clear();
+    password.clear();
+    if (!_playersConfig)
+        return false;
+    name = _playersConfig->Value(L"login", L"name", L"").AsString();
+    // The password belongs in the keyring; one left in the file by an older version goes.
+    if (!_playersConfig->Value(L"login", L"pass", L"").AsString().empty()) {
+        DebugVar(0, L"players.cfg: a password kept in the file was removed");
+        _playersConfig->Write(L"login", L"pass", L"");
+        _playersConfig->Flush();
+    }
+    if (!name.empty())
+        password = PasswordStore::Current().Lookup(name);
+    return !name.empty() && !password.empty();
+}
+
+void ZarnMPScript::SaveLogin(const std::wstring& name, const std::wstring& password) {
+    if (!_playersConfig)
+        return;
+    _playersConfig->Write(L"login", L"name", name);
+    _playersConfig->Write(L"login", L"pass", L"");
+    _playersConfig->Flush();
+    PasswordStore& store = PasswordStore::Current();
+    if (name.empty() || password.empty())
+        store.Clear();
+    else if (!store.Store(name, password))
+        DebugVar(0, L"SaveLogin: no keyring; the password is not remembered");
+}
+
+void ZarnMPScript::SaveAcceptedLogin() {
+    if (!_pendingLoginName.empty() && !_pendingLoginPassword.empty())
+        SaveLogin(_pendingLoginName, _pendingLoginPassword);
+    DropPendingLogin();
+}
+
+void ZarnMPScript::DropPendingLogin() {
+    _pendingLoginName.clear();
+    _pendingLoginPassword.clear();
+}
+
+std::wstring ZarnMPScript::BuildLoginUrl(const std::wstring& returnTo) {
+    std::wstring url = L"https://" + (_application ? _application->GetWebHost() : std::wstring()) + L"/Login.do";
+    if (!returnTo.empty())
+        url += L"?returnTo=" + StringUtils::URLEncode(returnTo);
+    return url;
+}
+
+std::string ZarnMPScript::BuildLoginBody(const std::wstring& name, const std::wstring& password) {
+    return "name=" + FormEncode(name) + "&pass=" + FormEncode(password);
+}
+
+void ZarnMPScript::Login(const std::wstring& name, const std::wstring& password, const std::wstring& returnTo) {
+    if (GetLoginRecord()->IsLoggedIn())
+        return;
+    _pendingLoginName = name;
+    _pendingLoginPassword = password;
+    const std::wstring url = BuildLoginUrl(returnTo);
+    OpenPage(url, true, BuildLoginBody(name, password));
+    DebugVar(0, L"Logged in as: %s", name.c_str());
+}
+
+bool ZarnMPScript::IsLoginDialogShowing() const {
+    Cast* cast = GetCast();
+    return _loginDialog && cast && cast->Contains(_loginDialog) && _loginDialog->IsVisible();
+}
+
+void ZarnMPScript::ShowLoginDialog(const std::wstring& text) {
+    if (IsLoginDialogShowing()) {
+        SaveLogin(L"", L"");
+        _loginDialog->ShowLoginError(text);
+        DebugVar(0, L"ShowLoginDialog Error %s", text.c_str());
+        return;
+    }
+    DebugVar(0, L"ShowLoginDialog New");
+    Cast::SafeDelete(_loginDialog);
+    _loginDialog = nullptr;
+    if (!_loginConfig)
+        LoadMenuResources(true);
+    auto* d = new LoginDialog(_loginConfig, GetCast(), 101, this);
+    d->SetListener(this);
+    d->Init(_loginConfig, L"dialog");
+    _loginDialog = d;
+    d->Show(0, 0, -1, -1, false, 200);
+}
+
+void ZarnMPScript::LoginButtonClicked(int button) {
+    const std::wstring home = L"http://" + (_application ? _application->GetWebHost() : std::wstring());
+    switch (button) {
+    case 1: {
+        if (!_loginDialog)
+            return;
+        const std::wstring name = LowerAscii(_loginDialog->GetUsername());
+        const std::wstring password = _loginDialog->GetPassword();
+        // Saved only once the site accepts them.
+        Login(name, password, _pendingPage);
+        break;
+    }
+    case 3:
+        OpenPage(home + L"/GetUsername.do");
+        break;
+    case 4:
+        OpenPage(home + L"/GetPassword.do");
+        break;
+    case 5: {
+        const bool beta = _application && _application->GetConfig() && _application->GetConfig()->_beta;
+        OpenPage(home + L"/Register.do" + (beta ? L"?beta=true" : L""));
+        break;
+    }
+    default:
+        break;
+    }
+}

@@ -1,0 +1,143 @@
+// The whole board in play, drawn headless (or in a window when BOARD_SHOT_X11 is set, under
+// Xvfb) and saved as a screenshot: the question, seven answer boxes with three revealed,
+// the countdown, the answer field and its buttons, the name label and the round score.
+// BOARD_SHOT_DIR keeps the picture somewhere to look at.
+#include "tests/game/BoardTestApp.h"
+
+#include "framework/cast/CastMemberButton.h"
+#include "framework/cast/CastMemberTextImage.h"
+#include "framework/gfx/Canvas.h"
+#include "game/AnswerBoxImage.h"
+#include "game/CastMemberCountdownTimer.h"
+#include "game/CastMemberNameLabel.h"
+#include "game/CastMemberRoundScore.h"
+#include "game/QuestionRecord.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+using boardtest::BoardApp;
+
+namespace {
+
+int Define(const CastMemberImage* m, const wchar_t* key) {
+    return m->AnimConfig()->Value(L"Defines", key, L"NoDefault").AsInt();
+}
+
+// What the play round's reveal does to one board position.
+void Reveal(ZarnLogic& l, int p, const std::wstring& text, int points) {
+    CastMemberImage* box = l._topAnswerBoxes[p];
+    box->ChangeState(Define(box, L"REVEAL_STATE"));
+    CastMemberTextImage* t = l._topAnswerTexts[p];
+    t->StartAnimation(0);
+    t->SetText(text);
+    t->_textMark = 2;
+    t->Move(box->GetX() + Define(t, L"POS_OFFSETX"), box->GetY() + Define(t, L"POS_OFFSETY"), true);
+    CastMemberTextImage* n = l._topAnswerPoints[p];
+    n->StartAnimation(0);
+    n->SetTextNumber(points, false);
+    n->Move(box->GetX() + Define(n, L"POS_OFFSETX"), box->GetY() + Define(n, L"POS_OFFSETY"), true);
+}
+
+fw::test::Options ShotOptions() {
+    fw::test::Options o;
+    if (std::getenv("BOARD_SHOT_X11"))
+        o.videoDriver = "x11";
+    return o;
+}
+
+} // namespace
+
+TEST(BoardScreenshot, FullBoardInPlay) {
+    BoardApp b(ShotOptions());
+    ASSERT_TRUE(b.booted);
+    b.cast->SetBackground(L"img_gamebackground");
+    b.AddPlayer(L"anna@zarn.net", 1);
+    ZarnLogic* logic = b.MakeLogic();
+    logic->InitQuestionWordLayout();
+    logic->InitAnims();
+
+    auto* q = new QuestionRecord();
+    for (const wchar_t* w :
+         {L"NAME", L"SOMETHING", L"YOU", L"MIGHT", L"FIND", L"IN", L"A", L"MESSY", L"KITCHEN", L"DRAWER"})
+        q->_words.push_back(w);
+    logic->_questionSlots.push_back(q);
+    logic->_currentQuestion = q;
+
+    // "Top answers on the board", then down below the question with the outline and blank 8.
+    for (int i = 1; i <= 7; ++i)
+        logic->_topAnswerBoxes[i]->StartAnimation(0);
+    b.Frames(40);
+    for (int i = 1; i <= 7; ++i)
+        logic->_topAnswerBoxes[i]->ChangeState(Define(logic->_topAnswerBoxes[i], L"MOVE_DOWN_STATE"));
+    logic->_topAnswerOutline->StartAnimation(0);
+    CastMemberImage* blank = logic->_topAnswerBlanks[8];
+    blank->StartAnimation(0);
+    blank->Move(Define(blank, L"POS8X"), Define(blank, L"POS8Y"), true);
+
+    CastMemberNameLabel* label = new CastMemberNameLabel(
+        b.app._script, L"anna@zarn.net", L"cfg/animations/playernameback.cfg", nullptr, nullptr);
+    label->Debug::SetName(L"PlayerNameLabel");
+    label->StartAnimation(0);
+    label->SetTeamColor();
+    b.Frames(30);
+
+    // The question, word by word.
+    logic->ShowQuestionWords();
+    for (int i = 1; i <= q->GetWordCount(); ++i) {
+        logic->PlaceQuestionWords(i);
+        b.Frame(static_cast<unsigned>(logic->GetQuestionWordRate()));
+    }
+    // The clock, the answer field and its buttons.
+    logic->_countdown->Start(15);
+    logic->_countdown->StartAnimation(0);
+    logic->_answerBox->StartAnimation(0);
+    logic->_submitButton->StartAnimation(1);
+    logic->_noAnswerButton->StartAnimation(1);
+    b.Frames(25);
+    if (logic->_countdown->GetState() == 0)
+        logic->_countdown->StartCountdown();
+
+    // Three right answers so far, counted into the round score.
+    CastMemberRoundScore* score =
+        new CastMemberRoundScore(b.app._script, L"cfg/animations/roundscore.cfg", nullptr, nullptr);
+    score->Debug::SetName(L"RoundScore");
+    score->SetScore(0);
+    score->StartAnimation(0);
+    label->MoveOver(0);
+    b.Frames(20);
+    Reveal(*logic, 1, L"SPOONS", 31);
+    Reveal(*logic, 3, L"BATTERIES", 17);
+    Reveal(*logic, 6, L"RUBBER BANDS", 6);
+    score->AddPoints(54, 1);
+    b.Frames(110);
+
+    ASSERT_TRUE(b.FramesUntil([&] { return score->GetState() == 22; }, 200));
+    b.Frames(10);
+    EXPECT_EQ(score->GetScore(), 54);
+    EXPECT_GT(logic->_countdown->GetSecondsLeft(), 5);
+
+    b.manager->Flip();
+    const char* dir = std::getenv("BOARD_SHOT_DIR");
+    const std::string folder = dir ? dir : std::getenv("ZARNIVAL_HOME");
+    const std::string path = folder + (std::getenv("BOARD_SHOT_X11") ? "/board-x11.png" : "/board.png");
+    ASSERT_TRUE(b.harness.Screenshot(path));
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_GT(st.st_size, 10000);
+
+    // The board is drawn where it should be: the outline's gold rim, a revealed box's face.
+    Canvas* screen = b.manager->GetScreenCanvas();
+    ASSERT_NE(screen, nullptr);
+    const Color rim = screen->GetPixel(12, 300);
+    EXPECT_GT(rim.r, 120) << "the outline's rim";
+    const CastMemberImage* revealed = logic->_topAnswerBoxes[3];
+    const Color face = screen->GetPixel(revealed->GetX() + 150, revealed->GetY() + 6);
+    EXPECT_GT(face.r + face.g + face.b, 500) << "an opened box is light";
+
+    label->DeleteText();
+    Cast::SafeDelete(label);
+    score->DeleteDigits();
+    Cast::SafeDelete(score);
+}
