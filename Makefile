@@ -69,11 +69,12 @@ run: build-default
 	python3 tools/fakeservice/fakeservice.py --port $(RUN_LOBBY_PORT) --web-port $(RUN_WEB_PORT) \
 		--deadline 86400 < /dev/null > build/default/fakeservice.log 2>&1 & svc=$$!; \
 	trap 'kill $$svc 2>/dev/null' EXIT INT TERM; \
-	for i in $$(seq 50); do grep -q '^listening on' build/default/fakeservice.log 2>/dev/null && break; sleep 0.1; done; \
+	for i in $$(seq 100); do grep -q '^web \(ca\|tls off\)' build/default/fakeservice.log 2>/dev/null && break; sleep 0.1; done; \
 	if ! kill -0 $$svc 2>/dev/null; then echo "the fake service did not start:"; cat build/default/fakeservice.log; exit 1; fi; \
 	echo "fake service: $$(head -1 build/default/fakeservice.log) (log: build/default/fakeservice.log)"; \
 	video=$${SDL_VIDEODRIVER:-dummy}; audio=$${FW_AUDIO:-}; [ "$$video" = dummy ] && [ -z "$$audio" ] && audio=virtual; \
-	cd build/default/run && SDL_VIDEODRIVER=$$video FW_AUDIO=$$audio ../bin/ZarnivalMP
+	ca=$$(sed -n 's/^web ca //p' build/default/fakeservice.log | head -1); \
+	cd build/default/run && SDL_VIDEODRIVER=$$video FW_AUDIO=$$audio FW_BROWSER_CAFILE=$$ca ../bin/ZarnivalMP
 
 clean:
 	rm -rf build
