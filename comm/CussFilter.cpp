@@ -289,6 +289,15 @@ std::string CussFilter::FilterMsg(const std::string& message, bool wordFilter) {
     const std::shared_ptr<const Lists> lists = CurrentLists();
     std::string out(message);
     std::vector<std::pair<size_t, size_t>> hits;
+    // Characters that became symbols for another site's name; writing a word back never
+    // brings their letters back.
+    std::vector<bool> siteText(message.size(), false);
+    auto put = [&](size_t at, const std::string& text) {
+        for (size_t k = 0; k < text.size() && at + k < out.size(); ++k) {
+            if (!siteText[at + k])
+                out[at + k] = text[k];
+        }
+    };
     size_t pos = 0;
     while (pos < message.size()) {
         bool isWord = false;
@@ -308,22 +317,31 @@ std::string CussFilter::FilterMsg(const std::string& message, bool wordFilter) {
         CharSet jSet = SetOf(j);
 
         // Other sites: the word alone, or joined with what follows it ("www.", ".com"); only the
-        // matched text becomes symbols, and the word is done.
+        // matched text becomes symbols. A word that is itself a site name is done; a word that
+        // only precedes one (as in "name.com") is still tested as a word.
         bool site = false;
         for (const Pattern& pattern : lists->sites) {
             const std::string* text = nullptr;
-            if (wSet.Holds(pattern.need) && MatchesGlob(pattern, w, 0) >= 0)
+            if (wSet.Holds(pattern.need) && MatchesGlob(pattern, w, 0) >= 0) {
                 text = &w;
-            else if (!sep.empty() && jSet.Holds(pattern.need) && MatchesGlob(pattern, j, 0) >= 0)
+                site = true;
+            } else if (!sep.empty() && jSet.Holds(pattern.need) && MatchesGlob(pattern, j, 0) >= 0) {
                 text = &j;
+            }
             if (text == nullptr)
                 continue;
             hits.clear();
             PieceHits(*text, pattern, hits);
-            for (const auto& hit : hits)
-                out.replace(p + hit.first, hit.second, Grumble(hit.second));
-            site = true;
-            break;
+            for (const auto& hit : hits) {
+                const std::string symbols = Grumble(hit.second);
+                for (size_t k = 0; k < hit.second; ++k) {
+                    const size_t at = p + hit.first + k;
+                    if (!siteText[at]) {
+                        out[at] = symbols[k];
+                        siteText[at] = true;
+                    }
+                }
+            }
         }
         if (site || !wordFilter) {
             pos = p + w1.size();
@@ -339,7 +357,7 @@ std::string CussFilter::FilterMsg(const std::string& message, bool wordFilter) {
             }
         }
         if (wordHit) {
-            out.replace(p, w1.size(), w);
+            put(p, w);
             j.replace(0, w1.size(), w);
             jSet = SetOf(j);
         }
@@ -355,7 +373,7 @@ std::string CussFilter::FilterMsg(const std::string& message, bool wordFilter) {
             }
         }
         if (pairHit) {
-            out.replace(p, j.size(), j);
+            put(p, j);
             pos = p + j.size(); // the following word was tested with this one
         } else {
             pos = p + w1.size();

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <strings.h>
 
 namespace {
 
@@ -37,6 +38,11 @@ bool TooComplex(const char* text) {
             skipPast("-->");
         } else if (p[1] == '!' && std::strncmp(p, "<![CDATA[", 9) == 0) {
             skipPast("]]>");
+        } else if (p[1] == '?' && depth > 0 && strncasecmp(p + 2, "xml", 3) == 0) {
+            // The parser reads a declaration's quoted values past any '>' in them, so end tags
+            // hidden there would be counted here and never met there. No message carries a
+            // declaration inside an element.
+            return true;
         } else if (!IsNameStart(static_cast<unsigned char>(p[1]))) {
             // End tags, declarations and anything the parser keeps as an unknown node.
             if (p[1] == '/' && depth > 0)

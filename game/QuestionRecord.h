@@ -33,6 +33,11 @@ public:
     std::wstring GetAnswerId(int index) const;
     std::wstring GetAuthor() const { return _author; }
 
+private:
+    void ScrubConversions();
+
+public:
+
     std::wstring _id;
     int _surveyGroup = 0;
     std::wstring _text;

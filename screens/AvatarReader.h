@@ -11,4 +11,7 @@ public:
     ~AvatarReader() override;
     // A new display-format canvas (the caller owns it), or null.
     Canvas* GetAvatar();
+
+private:
+    void FreeBody();
 };

@@ -21,7 +21,7 @@ public:
     void Clear();
     bool GetRefreshFlag() const { return _refreshWanted; }
     void SetRefreshFlag(bool on) { _refreshWanted = on; }
-    // Loader thread only.
+    // Loader thread only. A failed request hands the previous reply over again.
     void Refresh();
     bool GotNewRawData();
     void ProcessedNewRawData();
@@ -32,6 +32,10 @@ public:
     static void GetTextChildren(XMLElement* element, std::map<std::wstring, std::wstring>& out);
     // The mutex and the parsed reply go; a second call does nothing.
     void CleanUp();
+
+    // The loader's pass over the four readers: the room and player lists mark the current
+    // screen's data as changed; true when the population reader was refreshed.
+    static bool RefreshFlagged();
 
 protected:
     std::string _rawText;

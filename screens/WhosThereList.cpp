@@ -7,6 +7,7 @@ WhosThereList::~WhosThereList() = default;
 void WhosThereList::Init() {}
 void WhosThereList::Refresh() {}
 void WhosThereList::ResetAvatars() {}
+AvatarCastMember* WhosThereList::FindAvatarCell(const std::wstring& /*name*/) { return nullptr; }
 void WhosThereList::OnPlayerClicked(PlayerRecord* player, int /*x*/, int /*y*/) {
     if (player) {
         _menuPlayer = *player;

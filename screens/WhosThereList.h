@@ -7,6 +7,8 @@
 
 #include <string>
 
+class AvatarCastMember;
+
 class WhosThereList : public LayoutGroup {
 public:
     WhosThereList();
@@ -16,6 +18,8 @@ public:
     virtual void Refresh();
     virtual void ResetAvatars();
     virtual void OnPlayerClicked(PlayerRecord* player, int x, int y);
+    // The avatar sprite of the first row showing exactly that player, or null.
+    AvatarCastMember* FindAvatarCell(const std::wstring& name);
 
     // The player whose user menu is open.
     PlayerRecord _menuPlayer;

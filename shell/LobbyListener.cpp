@@ -37,9 +37,23 @@ void RefreshProfileWindow() {
         script->_profileWindow->RefreshPage();
 }
 
+// One pass from the left: a token never overlaps itself and no replacement makes a new one,
+// so this is the same as replacing the first one again and again, without the quadratic cost
+// on a long line from the server.
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-    for (std::string::size_type at = text.find(from); at != std::string::npos; at = text.find(from))
-        text.replace(at, from.size(), to);
+    std::string::size_type at = text.find(from);
+    if (at == std::string::npos)
+        return;
+    std::string out;
+    out.reserve(text.size());
+    std::string::size_type done = 0;
+    for (; at != std::string::npos; at = text.find(from, done)) {
+        out.append(text, done, at - done);
+        out += to;
+        done = at + from.size();
+    }
+    out.append(text, done, std::string::npos);
+    text.swap(out);
 }
 
 std::wstring ProfileText(const std::string& text) { return text == "null" ? std::wstring() : Debug::S2WS(text); }

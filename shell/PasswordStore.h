@@ -3,6 +3,8 @@
 // libsecret) when one is reachable, never players.cfg. Without a keyring the password is not
 // remembered and the sign-in page asks again. Tests install an in-memory store.
 
+#include "framework/core/StringUtils.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -10,8 +12,8 @@
 // Text the service's pages and the keyring carry is UTF-8; a byte that starts no valid
 // sequence is read as its Latin-1 character.
 namespace signin {
-std::string ToUtf8(const std::wstring& text);
-std::wstring FromUtf8(const std::string& text);
+inline std::string ToUtf8(const std::wstring& text) { return fw::Utf8Encode(text); }
+inline std::wstring FromUtf8(const std::string& text) { return fw::Utf8Decode(text); }
 } // namespace signin
 
 class PasswordStore {

@@ -282,12 +282,12 @@ void ProfileWindow::SelectPage(int page) {
     for (Label& line : _statLines)
         page == STATS_PAGE ? line.Show() : line.Hide();
     page == STATS_PAGE ? _rankIcon.Show() : _rankIcon.Hide();
-    // While the awards are awaited no rows show: the stored list is another player's.
-    int rows = 0;
+    // With the reply in hand the redraw above chose the rows (a skipped award's row stays
+    // hidden); while it is awaited no rows show: the stored list is another player's.
     if (page == AWARDS_PAGE && script && script->_awardsReceived)
-        rows = static_cast<int>(std::min<size_t>(script->_awards.size(), AWARD_ROWS));
+        return;
     for (int i = 0; i < AWARD_ROWS; ++i)
-        ShowAwardRow(i, i < rows);
+        ShowAwardRow(i, false);
 }
 
 void ProfileWindow::RefreshPage() {

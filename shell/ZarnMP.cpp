@@ -157,10 +157,11 @@ void ZarnMP::OnExit() {
 }
 
 void ZarnMP::CapFrame() {
-    // Signed, so a clock that moved backwards (or wrapped) never makes a long sleep.
+    // Unsigned difference, so a wrapped tick counter still gives the true elapsed time; a clock
+    // that moved backwards (negative as signed) makes no sleep at all rather than a long one.
     const int elapsed = static_cast<int>(fw::Ticks() - _lastFrameTicks);
     const int rest = static_cast<int>(FRAME_MS) - elapsed;
-    if (rest > 0 && _lastFrameTicks != 0)
+    if (elapsed >= 0 && rest > 0 && _lastFrameTicks != 0)
         fw::Delay(static_cast<uint32_t>(rest));
     _lastFrameTicks = fw::Ticks();
 }

@@ -142,9 +142,15 @@ void ZarnMPScript::DoState(int state) {
                 t->SetDropShadow(t == _signInText ? c->_signInShadow : c->_welcomeShadow, black, 64);
             }
         }
+        _mainMenuReached = true;
         UpdateCounts();
         UpdateWelcomeText(L"");
         ShowPendingDialogs();
+        // "audio_failed" stands alone on its visit.
+        if (_loginDialogWaiting && _musicOn) {
+            _loginDialogWaiting = false;
+            ShowLoginDialog(L"");
+        }
         _introSparkles = true;
         break;
     case 100:

@@ -144,6 +144,10 @@ public:
     bool _teamMode = false;
     LoginRecord* _loginRecord = nullptr;
     LoginDialog* _loginDialog = nullptr;
+    // A login dialog asked for before the main menu was up (a saved sign-in refused at
+    // start-up); the main menu opens it.
+    bool _loginDialogWaiting = false;
+    bool _mainMenuReached = false;
     // The sign-in in progress, saved once the site accepts it.
     std::wstring _pendingLoginName;
     std::wstring _pendingLoginPassword;

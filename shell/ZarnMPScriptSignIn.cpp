@@ -143,6 +143,11 @@ void ZarnMPScript::ShowLoginDialog(const std::wstring& text) {
         DebugVar(0, L"ShowLoginDialog Error %s", text.c_str());
         return;
     }
+    // Until the main menu's cast is up a dialog would go with the start-up cast unseen.
+    if (!_mainMenuReached) {
+        _loginDialogWaiting = true;
+        return;
+    }
     DebugVar(0, L"ShowLoginDialog New");
     Cast::SafeDelete(_loginDialog);
     _loginDialog = nullptr;

@@ -88,6 +88,9 @@ TEST_F(CussFilterTest, Table) {
         {"site with the flag off", "play zapgame", false, "play ???????"},
         {"site joined with a separator", "see WWW.Zap.COM now", false, "see ????Zap???? now"},
         {"site word not word-tested", "zapgamedarn", true, "???????darn"},
+        {"word before a site still word-tested", "Darn.com", true, "????????"},
+        {"site symbols kept under a pair hit", "x.comfrak", true, "x????????"},
+        {"every site pattern applies", "ZapGame.com", false, "???????????"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,7 +146,7 @@ TEST_F(CussFilterTest, ShippedLists) {
     EXPECT_TRUE(FitsMask(CussFilter::FilterMsg("You BITCH", true), "you ?????"));
     EXPECT_TRUE(FitsMask(CussFilter::FilterMsg("what the f u c k", true), "what the ? ? ? ?"));
     EXPECT_TRUE(FitsMask(CussFilter::FilterMsg("go to www.example.com", false), "go to ????example????"));
-    EXPECT_TRUE(FitsMask(CussFilter::FilterMsg("see http://x", false), "see ????://x"));
+    EXPECT_TRUE(FitsMask(CussFilter::FilterMsg("see http://x", false), "see ???????x"));
     // Ordinary words holding short rude words stay.
     const std::string clean = "The class passed its assessment; a classic cocktail at Scotland's bass pass.";
     EXPECT_EQ(CussFilter::FilterMsg(clean, true), clean);

@@ -228,6 +228,22 @@ TEST_F(SocketStream, FailedSendThrowsCodeOneAndKeepsTheText) {
     EXPECT_TRUE(log.Contains(L"Info: SDLNet_TCP_Send failed: "));
 }
 
+TEST_F(SocketStream, SendsAfterThePeerLeftFailWithoutEndingTheProcess) {
+    _peer.closeClient();
+    auto flush = [&] {
+        DataOutputStream out(_socket);
+        out.write("<m2c><heartbeat/></m2c>");
+        return CodeOf([&] { out.flush(true); });
+    };
+    int code = 0;
+    lobbytest::PumpUntil([&] { code = flush(); }, [&] { return code != 0; });
+    ASSERT_EQ(1, code);
+    // A failed send leaves the connection as it was, so more sends may follow; each fails the
+    // same way (the network start keeps SIGPIPE from ending the process).
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(1, flush());
+}
+
 TEST(SocketStreamNoSocket, EveryReadOfAStreamWithoutSocketThrowsCodeFour) {
     DataInputStream in(nullptr);
     EXPECT_EQ(4, CodeOf([&] { in.readLine(0); }));

@@ -150,6 +150,22 @@ TEST(XMLElement, HostileShapesAreRefusedNotFollowed) {
              return t;
          }(),
          false},
+        // End tags inside a declaration's quoted value are not end tags to the parser.
+        {"<a><?xml version=\"1.0\"?></a>", false},
+        {"<a><?XML version='1.0'?></a>", false},
+        {[] {
+             std::string t = "<a>";
+             for (int i = 0; i < 600; ++i) {
+                 for (int j = 0; j < 200; ++j)
+                     t += "<a>";
+                 t += "<?xml version=\""; // a scan to the first '>' stops in the first end tag
+                 for (int j = 0; j < 201; ++j)
+                     t += "</a>";
+                 t += "\"?>";
+             }
+             return t;
+         }(),
+         false},
         {withAttributes(64), true},
         {withAttributes(65), false},
         {withAttributes(100000), false},

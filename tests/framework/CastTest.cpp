@@ -3,6 +3,7 @@
 
 #include "framework/audio/Audio.h"
 #include "framework/audio/Sound.h"
+#include "framework/cast/AnimationManager.h"
 #include "framework/cast/Cast.h"
 #include "framework/cast/CastMemberImage.h"
 #include "framework/cast/CastMemberTextImage.h"
@@ -71,6 +72,15 @@ TEST_F(Casts, SafeDeleteFindsTheMembersOwnCastTellsAndDeletes) {
     ASSERT_EQ(rl.removed.size(), 1u);
     EXPECT_TRUE(other.Members().empty());
     Cast::SafeDelete(nullptr);
+}
+
+TEST_F(Casts, ACurrentCastMadeWithoutAManagerLeavesTheManagerWhenDestroyed) {
+    AnimationManager* manager = app.GetAnimationManager();
+    auto* own = new Cast();
+    manager->SetCast(own);
+    delete own;
+    EXPECT_EQ(manager->GetCast(), manager->GetDefaultCast());
+    h.Step(); // draws the default cast, not the freed one
 }
 
 TEST_F(Casts, RemoveNeverDeletesAndTheDestructorDeletesOnlyCastOwnedMembers) {

@@ -91,9 +91,9 @@ TEST(StringUtils, SplitKeepsEmptyFieldsTokenizeSkipsThem) {
     EXPECT_EQ(StringUtils::SplitString(L"", L"~", out), 1);
     EXPECT_EQ(StringUtils::Tokenize(L"  one  two,three ", L" ,", out), 3);
     EXPECT_EQ(out, (std::vector<std::wstring>{L"one", L"two", L"three"}));
-    std::wstring up = L"abc\u00e9z";
+    std::wstring up = L"abc\u00e9z\u00f7\u00df\u00ff\u00fe\u00e0";
     StringUtils::ToUpper(up);
-    EXPECT_EQ(up, L"ABC\u00e9Z");
+    EXPECT_EQ(up, L"ABC\u00c9Z\u00f7\u00df\u00ff\u00de\u00c0");
     EXPECT_EQ(StringUtils::Trim(L" \t x y \r\n"), L"x y");
     EXPECT_EQ(StringUtils::URLEncode(L"a b&\u00e9\u20ac"), L"a+b%26%E9%E2%82%AC");
     EXPECT_EQ(fw::WcsICmp(L"Hello", L"hELLO"), 0);

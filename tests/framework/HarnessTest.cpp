@@ -3,10 +3,17 @@
 #include "framework/cast/AnimationManager.h"
 #include "framework/cast/Cast.h"
 #include "framework/cast/CastMember.h"
+#include "framework/cast/CastMemberImage.h"
 #include "framework/core/Clock.h"
+#include "framework/core/StringUtils.h"
+#include "framework/testing/LogCapture.h"
 #include "framework/testing/Harness.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -42,6 +49,50 @@ TEST(SampleMenu, BootsIntoTheMainMenuAndPlaysAndQuits) {
     ASSERT_TRUE(h.RunUntil([&] { return app.IsQuitting(); }, 5));
     EXPECT_EQ(h.Shutdown(), 0);
     EXPECT_TRUE(h.LogContains(L"update check skipped"));
+}
+
+TEST(SampleMenu, StartStateAgainKeepsTheMenuCastAndWhatTheGameAddedToIt) {
+    fw::test::Harness h;
+    fw::SampleMenuApp app;
+    ASSERT_TRUE(h.Boot(app));
+    ASSERT_TRUE(h.RunUntil([&] { return app.GetScript()->GetState() == 11; }, 10));
+    Cast* menu = h.CurrentCast();
+    auto* note = new CastMemberImage(menu, L"img_cursor", 10, 10, 50);
+    note->SetCastOwned(true);
+    note->SetName(L"game note");
+    app.GetScript()->DoState(8); // a game restarting its menu
+    EXPECT_EQ(app.GetScript()->GetMenuCast(), menu);
+    EXPECT_EQ(h.CurrentCast(), menu);
+    EXPECT_EQ(h.Member(L"game note"), note);
+    h.Step(2);
+    h.Shutdown();
+}
+
+TEST(SampleMenu, WindowIconIsReadInAnyImageFormat) {
+    fw::test::Harness h;
+    fw::SampleMenuApp app;
+    ASSERT_TRUE(h.Boot(app));
+    h.Step();
+    const std::string png = OutDir() + "/icon.png";
+    ASSERT_TRUE(h.Screenshot(png));
+    app.SetTitle(L"Sample", Debug::S2WS(png));
+    EXPECT_FALSE(h.LogContains(L"no window icon"));
+    app.SetTitle(L"Sample", L"images/no-such-icon.gif");
+    EXPECT_TRUE(h.LogContains(L"no window icon images/no-such-icon.gif"));
+    h.Shutdown();
+}
+
+TEST(SingleInstance, AnotherHolderOfTheLockStopsTheStartUntilItLetsGo) {
+    const std::string path = fw::UserStateDir() + "/zarnival.lock";
+    int other = ::open(path.c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    fw::test::LogCapture log;
+    EXPECT_FALSE(Framework::OkToRun());
+    EXPECT_TRUE(log.Contains(L"the game is running already"));
+    ::close(other);
+    EXPECT_TRUE(Framework::OkToRun());
+    EXPECT_TRUE(Framework::OkToRun()); // this process holds it now
 }
 
 TEST(FrameCap, FramesAreExactly28msApartOnTheFakeClock) {

@@ -4,6 +4,7 @@
 #include "framework/cast/CastMemberButton.h"
 #include "framework/cast/CastMemberTextImage.h"
 #include "game/AnswerBoxImage.h"
+#include "game/AnswerInputField.h"
 #include "game/CastMemberCountdownTimer.h"
 
 #include <set>
@@ -149,4 +150,21 @@ TEST(BoardCast, WordSettingsAndTheLayoutOfAQuestion) {
         EXPECT_EQ(logic->GetWordMember(i)->GetState(), 100);
     logic->RemoveQuestionWordsFast();
     EXPECT_TRUE(b.harness.LogContains(L"   No question, manually cuing"));
+}
+
+// A press on the box behind the answer field gives that field the keyboard.
+TEST(BoardCast, PressOnTheAnswerBoxGoesToTheAnswerField) {
+    BoardApp b;
+    ASSERT_TRUE(b.booted);
+    ZarnLogic* logic = b.MakeLogic();
+    logic->InitQuestionWordLayout();
+    logic->InitAnims();
+    ASSERT_NE(logic->_answerBox, nullptr);
+    EXPECT_TRUE(logic->_answerBox->MouseDown(40, 440, 1)) << "handled while there is no field";
+
+    logic->_answerInput = new AnswerInputField();
+    b.cast->Add(logic->_answerInput);
+    ASSERT_FALSE(logic->_answerInput->HasFocus());
+    EXPECT_TRUE(logic->_answerBox->MouseDown(40, 440, 1));
+    EXPECT_TRUE(logic->_answerInput->HasFocus());
 }

@@ -179,4 +179,20 @@ TEST(RoomRecord, PortAndOrder) {
     for (const RoomInfo& r : rooms)
         names.push_back(r.name);
     EXPECT_EQ(names, std::vector<std::wstring>({L"busy", L"quiet", L"fullA", L"fullB", L"locked"}));
+
+    rooms.push_back(RoomInfo(L"h", L"chatty", 2, false, false, true));
+    const struct {
+        int mode;
+        std::vector<std::wstring> order;
+    } cases[] = {{2, {L"busy", L"chatty", L"fullA", L"fullB", L"locked", L"quiet"}},
+                 {3, {L"chatty", L"busy", L"fullA", L"fullB", L"locked", L"quiet"}}};
+    for (const auto& k : cases) {
+        RoomSortMode = k.mode;
+        std::sort(rooms.begin(), rooms.end());
+        names.clear();
+        for (const RoomInfo& r : rooms)
+            names.push_back(r.name);
+        EXPECT_EQ(names, k.order) << k.mode;
+    }
+    RoomSortMode = 1;
 }

@@ -2,6 +2,7 @@
 // saving [cussfilter] enabled and filtering the next chat line at once, the menu music
 // while the slider is dragged, the select sound, and the main script opening it.
 
+#include "tests/support/PrivateRunTree.h"
 #include "BootWindowTestScreen.h"
 #include "ShellTestApp.h"
 
@@ -20,10 +21,6 @@
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 const char* const OPTIONS = "[dialog]\n"
                             "pos = 250, 150\n"
@@ -43,7 +40,6 @@ protected:
         ASSERT_TRUE(b.booted);
         ASSERT_TRUE(sidewindow::HoldAtMainMenu(b.harness, b.Script()));
         screen.Install();
-        savedGameConfig = ReadAll("cfg/ZarnMP.cfg");
         const std::string path = std::string(std::getenv("ZARNIVAL_HOME")) + "/doptions.cfg";
         std::ofstream(path) << OPTIONS;
         options = std::make_unique<ConfigFile>(Debug::S2WS(path));
@@ -55,7 +51,6 @@ protected:
         script()._optionsDialog = nullptr;
         script()._optionsConfig = savedOptions;
         Music::Halt();
-        std::ofstream("cfg/ZarnMP.cfg", std::ios::binary) << savedGameConfig;
     }
     ZarnMPScript& script() { return b.Script(); }
     ChatFilterOptionsDialog* Open() {
@@ -79,9 +74,9 @@ protected:
         return ConfigFile(L"cfg/ZarnMP.cfg").Value(L"cussfilter", L"enabled", -1).AsInt();
     }
 
+    testsupport::PrivateRunTree tree; // before the app: it boots and saves in the copy
     shelltest::BootedApp b;
     sidewindow::TestScreen screen;
-    std::string savedGameConfig;
     std::unique_ptr<ConfigFile> options;
     ConfigFile* savedOptions = nullptr;
 };

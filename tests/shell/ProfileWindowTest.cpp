@@ -188,6 +188,11 @@ TEST_F(ProfileWindowTest, TheAwardsPageShowsOneRowPerAwardAndHidesTheRest) {
     EXPECT_TRUE(w._awardTexts[1].IsVisible());
     EXPECT_EQ(w._awardTexts[1].GetText(), L"Perfect Game");
     EXPECT_TRUE(log.Contains(L"award type 12"));
+    // Choosing the tab again with the reply in hand keeps that row hidden too.
+    w.SelectPage(234);
+    w.SelectPage(434);
+    EXPECT_FALSE(w._awardTexts[0].IsVisible() || w._awardIcons[0].IsVisible() || w._awardCounts[0].IsVisible());
+    EXPECT_TRUE(w._awardTexts[1].IsVisible());
     w.SelectPage(234);
     EXPECT_FALSE(w._awardTexts[1].IsVisible());
 }

@@ -63,6 +63,12 @@ protected:
             n += r.method == "POST" && r.address.find(path) != std::string::npos;
         return n;
     }
+    int LogCount(const std::wstring& part) {
+        int n = 0;
+        for (const std::wstring& line : H().Log())
+            n += line.find(part) != std::wstring::npos;
+        return n;
+    }
     void ExpectNoSecretsLogged() {
         for (const std::wstring& line : H().Log()) {
             EXPECT_EQ(line.find(L"secret"), std::wstring::npos) << Debug::WS2S(line);
@@ -132,7 +138,13 @@ TEST_F(SignInFlow, RefusalClearsTheSavedSignInAndShowsTheReasonInTheOpenDialog) 
     EXPECT_FALSE(Account().IsLoggedIn());
     EXPECT_TRUE(keyring->kept.empty());
     EXPECT_EQ(mainscripttest::ReadPlayers().find("tester"), std::string::npos);
-    EXPECT_TRUE(H().LogContains(L"ShowLoginDialog New"));
+    // The refusal came before the main menu was up; its dialog shows there, once.
+    EXPECT_TRUE(Script().IsLoginDialogShowing());
+    EXPECT_EQ(OpenDialogId(), 101);
+    EXPECT_EQ(LogCount(L"ShowLoginDialog New"), 1);
+    Script().ChangeState(11);
+    H().Step(2);
+    EXPECT_EQ(LogCount(L"ShowLoginDialog New"), 1) << "a later visit opens no second dialog";
 
     // Typed wrong in the open dialog: it stays and shows the site's reason.
     Script().ButtonClicked(104, 0);

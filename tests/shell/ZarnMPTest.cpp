@@ -12,6 +12,7 @@
 #include "game/ZarnLogic.h"
 #include "screens/RoomInfo.h"
 #include "screens/ZVScreen.h"
+#include "shell/LoginRecord.h"
 #include "shell/ZarnMPConfigFile.h"
 #include "shell/ZarnMatcher.h"
 
@@ -160,6 +161,21 @@ TEST(ZarnMPFrameCap, FramesStay28MsApartOnTheGameClock) {
     clock.Advance(40);
     ZarnMP::CapFrame();
     EXPECT_EQ(clock.Now(), 5096u);
+
+    // The previous cap lies after the clock (a clock set back): no sleep, not a long one.
+    ZarnMP::_lastFrameTicks = 9000;
+    ZarnMP::CapFrame();
+    EXPECT_EQ(clock.Now(), 5096u);
+    EXPECT_EQ(ZarnMP::_lastFrameTicks, 5096u);
+    ZarnMP::_lastFrameTicks = 0;
+}
+
+TEST(ZarnMPFrameCap, TheTickCounterWrapsBetweenFrames) {
+    fw::test::FakeClockScope clock(0xFFFFFFF0u);
+    ZarnMP::_lastFrameTicks = 0xFFFFFFF0u;
+    clock.Advance(20); // past the wrap: 20 ms since the cap
+    ZarnMP::CapFrame();
+    EXPECT_EQ(clock.Now(), 12u) << "sleeps the 8 ms left";
     ZarnMP::_lastFrameTicks = 0;
 }
 
@@ -233,4 +249,31 @@ TEST(ZarnMPPlayerName, PartBeforeTheFirstDot) {
         game->Write(L"player", L"file", c.file);
         EXPECT_EQ(b.app.GetPlayerName(), c.name) << Debug::WS2S(c.file);
     }
+}
+
+TEST(ZarnMPLoginName, FollowsTheAccountAndFiltersTheRoster) {
+    BootedApp b;
+    ASSERT_TRUE(b.booted);
+    LoginRecord* account = b.Script().GetLoginRecord();
+    EXPECT_EQ(b.app.GetLoginName(), L"");
+    account->SetLogin(L"Anna", L"pw", L"7");
+    EXPECT_EQ(b.app.GetLoginName(), L"Anna");
+
+    for (const wchar_t* name : {L"anna", L"bob"}) {
+        PlayerRecord p;
+        p.SetName(name);
+        p.SetTeam(0);
+        b.app._roster.AddPlayer(p);
+    }
+    std::vector<PlayerRecord> others, team;
+    b.app._roster.GetPlayers(others, true, false);
+    b.app._roster.GetRedPlayers(team, true, false);
+    ASSERT_EQ(others.size(), 1u) << "the local player is left out whatever the case";
+    EXPECT_EQ(others[0].name, L"bob");
+    ASSERT_EQ(team.size(), 1u);
+    EXPECT_EQ(team[0].name, L"bob");
+    EXPECT_FALSE(b.app._roster.HasPlayer(L"Anna"));
+
+    account->Logout();
+    EXPECT_EQ(b.app.GetLoginName(), L"");
 }

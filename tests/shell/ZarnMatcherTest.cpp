@@ -23,6 +23,15 @@ TEST(ZarnMatcherMarkup, EscapeAndUnescape) {
     }
     EXPECT_EQ(LobbyListener::UnescapeMarkup("*lt;"), "<") << "a typed *lt; arrives as <";
     EXPECT_EQ(LobbyListener::UnescapeMarkup("*amp;lt;"), "&lt;") << "one pass, not two";
+    EXPECT_EQ(LobbyListener::UnescapeMarkup("**amp;amp;*gt*gt;"), "*&amp;*gt>");
+
+    // A long line of tokens from the server comes back whole, in one pass.
+    std::string wire, typed;
+    for (int i = 0; i < 50000; ++i) {
+        wire += "x*amp;*lt;*gt;";
+        typed += "x&<>";
+    }
+    EXPECT_EQ(LobbyListener::UnescapeMarkup(wire), typed);
 }
 
 TEST(ZarnMatcherInactivity, FiresPastTheLimitAndNeverAtZero) {

@@ -264,6 +264,79 @@ bool WritePng(const Sheet &s, const std::string &path) {
     return std::fclose(f) == 0;
 }
 
+// GIF for files that ask for it (the window icon): a 6x6x6 colour cube, index 255
+// transparent, and LZW codes kept at 9 bits by a clear code every 128 pixels, which every
+// decoder reads.
+bool WriteGif(const Sheet &s, const std::string &path) {
+    std::vector<unsigned char> out = {'G', 'I', 'F', '8', '9', 'a'};
+    auto u16 = [&out](int v) {
+        out.push_back(static_cast<unsigned char>(v & 0xFF));
+        out.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
+    };
+    u16(s.w);
+    u16(s.h);
+    out.insert(out.end(), {0xF7, 0, 0}); // global table of 256 colours
+    for (int i = 0; i < 256; ++i) {
+        const int c = i < 216 ? i : 0;
+        out.push_back(static_cast<unsigned char>(c / 36 * 51));
+        out.push_back(static_cast<unsigned char>(c / 6 % 6 * 51));
+        out.push_back(static_cast<unsigned char>(c % 6 * 51));
+    }
+    out.insert(out.end(), {0x21, 0xF9, 4, 1, 0, 0, 255, 0}); // index 255 is transparent
+    out.push_back(0x2C);
+    u16(0);
+    u16(0);
+    u16(s.w);
+    u16(s.h);
+    out.push_back(0);
+    out.push_back(8); // minimum code size
+    std::vector<unsigned char> bytes;
+    uint32_t bits = 0;
+    int count = 0;
+    auto code = [&](unsigned c) {
+        bits |= c << count;
+        count += 9;
+        while (count >= 8) {
+            bytes.push_back(static_cast<unsigned char>(bits & 0xFF));
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    const unsigned CLEAR = 256, END = 257;
+    int run = 0;
+    for (size_t i = 0; i < s.px.size(); ++i) {
+        if (run == 0)
+            code(CLEAR);
+        const uint32_t p = s.px[i];
+        const int r = static_cast<int>((p >> 16) & 0xFF), g = static_cast<int>((p >> 8) & 0xFF),
+                  b = static_cast<int>(p & 0xFF);
+        const bool clear = (p >> 24) < 128;
+        code(clear ? 255u : static_cast<unsigned>((r + 25) / 51 * 36 + (g + 25) / 51 * 6 + (b + 25) / 51));
+        run = (run + 1) % 128;
+    }
+    code(END);
+    if (count > 0)
+        bytes.push_back(static_cast<unsigned char>(bits & 0xFF));
+    for (size_t i = 0; i < bytes.size(); i += 255) {
+        const size_t n = std::min<size_t>(255, bytes.size() - i);
+        out.push_back(static_cast<unsigned char>(n));
+        out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(i),
+                   bytes.begin() + static_cast<std::ptrdiff_t>(i + n));
+    }
+    out.push_back(0);
+    out.push_back(0x3B);
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+bool WriteImage(const Sheet &s, const std::string &path) {
+    const bool gif = path.size() > 4 && path.compare(path.size() - 4, 4, ".gif") == 0;
+    return gif ? WriteGif(s, path) : WritePng(s, path);
+}
+
 // One frame of an image: column c, row r of a grid, drawn by its look.
 void DrawFrame(Sheet &s, int ox, int oy, int w, int h, int col, int row, const std::string &look,
                const std::string &label, Rgba tint, TTF_Font *font, TTF_Font *small) {
@@ -520,7 +593,7 @@ int GenerateImages(const std::string &data, const std::string &out, TTF_Font *fo
             }
             std::string path = out + "/" + file;
             MakeDirs(path);
-            if (!WritePng(sheet, path)) {
+            if (!WriteImage(sheet, path)) {
                 std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
                 return -1;
             }

@@ -37,6 +37,8 @@ import tempfile
 import threading
 import time
 import urllib.parse
+import struct
+import zlib
 
 MAX_BODY = 1 << 20
 SNIFF_SECONDS = 5.0
@@ -54,6 +56,48 @@ SERVICE_PAGES = {
     "/GetPassword.do": "Forgot Your Password?",
     "/Register.do": "Register",
 }
+
+
+# The lobby servlets: the population counts, the room lists by type and the players of
+# each room. Types and rooms not listed answer an empty list; "Broken" answers text that
+# is not XML.
+POPULATION = {"solo": "1", "team": "2", "qc": "12345", "newq": "7", "lu": "2026-12-01", "nrd": "Monday"}
+ROOMS = {
+    # type -> rooms: host, name, numPlayers, locked ("" gives an empty element), fullchat
+    "Solo": [("127.0.0.1:11999", "Fun Room_1", "3", "0", "1"),
+             ("127.0.0.1", "Quiet_2", "0", "", "0")],
+    "Team": [("127.0.0.1:11999", "Red vs Blue_1", "6", "1", "0")],
+    "Episode": [("127.0.0.1:11999", "Episode One_1", "1", "0", "0")],
+}
+PLAYERS = {
+    # base room name -> players: name, team, points
+    "Fun Room": [("anna", "-1", "1200"), ("bob & co", "-1", "30")],
+    "Red vs Blue": [("carl", "0", "500"), ("dora", "1", "700")],
+}
+BROKEN_XML = "<rooms><room><name>unclosed"
+# Avatars: a name starting with "missing" has none (404), with "broken" gets bytes that are
+# no image, "slow-MS" waits MS milliseconds (at most 5000) first.
+AVATAR_SIZE = 64
+AVATAR_SLOW_LIMIT_MS = 5000
+
+
+def xml_text(text):
+    return html.escape(text, quote=False)
+
+
+def png_image(width, height, rgb):
+    """A plain RGB PNG of one colour."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    row = b"\x00" + bytes(rgb) * width
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(row * height)) + chunk(b"IEND", b""))
+
+
+def avatar_colour(name):
+    """The colour of a player's avatar: from the name, so a test can tell avatars apart."""
+    digest = zlib.crc32(name.encode("utf-8"))
+    return (digest & 0xFF, (digest >> 8) & 0xFF, (digest >> 16) & 0xFF)
 
 
 class PC1:
@@ -205,6 +249,9 @@ class WebSide:
             "/fail": self.fail,
             "/test/links": self.test_links,
             "/test/echo": self.test_echo,
+            "/RoomListServlet": self.room_list_servlet,
+            "/PlayerListServlet": self.player_list_servlet,
+            "/avatar": self.avatar,
         }
         for path in SERVICE_PAGES:
             self.routes[path] = self.service_page
@@ -330,6 +377,51 @@ class WebSide:
             shown = "".join("<p class='field'>%s=%s</p>" % (html.escape(k), html.escape(v))
                             for k, v in sorted(fields.items()))
         return Reply(body=page("<h1>Echo</h1>" + shown + back_to_game()))
+
+    # The lobby servlets and the avatar images.
+
+    def room_list_servlet(self, request):
+        """type=pop: the population counts; type=Zarnival TYPE (TYPE Solo, Team, Episode;
+        "&auto" may follow): the rooms of that type."""
+        kind = request.arg("type")
+        if kind == "pop":
+            body = "".join("<%s>%s</%s>" % (k, xml_text(v), k) for k, v in POPULATION.items())
+            return Reply(body="<population>%s</population>" % body, content_type="text/xml")
+        kind = kind[len("Zarnival "):] if kind.startswith("Zarnival ") else None
+        if kind == "Broken":
+            return Reply(body=BROKEN_XML, content_type="text/xml")
+        rooms = []
+        for host, name, players, locked, fullchat in ROOMS.get(kind, []):
+            lock = "<locked/>" if locked == "" else "<locked>%s</locked>" % locked
+            rooms.append("<room><host>%s</host><name>%s</name><numPlayers>%s</numPlayers>%s<fullchat>%s</fullchat>"
+                         "</room>" % (xml_text(host), xml_text(name), players, lock, fullchat))
+        return Reply(body="<rooms>%s</rooms>" % "".join(rooms), content_type="text/xml")
+
+    def player_list_servlet(self, request):
+        """room=NAME: the players of that room ("Broken": text that is not XML)."""
+        room = request.arg("room")
+        if room == "Broken":
+            return Reply(body=BROKEN_XML, content_type="text/xml")
+        players = "".join("<player><name>%s</name><team>%s</team><points>%s</points></player>"
+                          % (xml_text(name), team, points) for name, team, points in PLAYERS.get(room, []))
+        return Reply(body="<players>%s</players>" % players, content_type="text/xml")
+
+    def avatar(self, request):
+        """method=view&background=true&username=NAME: the player's avatar as a PNG."""
+        if request.arg("method") != "view" or request.arg("background") != "true":
+            return Reply(400, page("<h1>Bad request</h1>"))
+        name = request.arg("username")
+        if name.startswith("missing"):
+            return Reply(404, page("<h1>No such avatar</h1>"))
+        if name.startswith("broken"):
+            return Reply(body=b"GIF89a but not really an image", content_type="image/png")
+        if name.startswith("slow-"):
+            try:
+                wait_ms = min(max(int(name[len("slow-"):]), 0), AVATAR_SLOW_LIMIT_MS)
+            except ValueError:
+                wait_ms = 0
+            time.sleep(wait_ms / 1000.0)
+        return Reply(body=png_image(AVATAR_SIZE, AVATAR_SIZE, avatar_colour(name)), content_type="image/png")
 
     # The foreign port: pages from somewhere else that try to sign the player in.
 

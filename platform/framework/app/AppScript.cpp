@@ -192,7 +192,9 @@ void AnimatedAppScript::DoState(int state) {
     switch (state) {
     case 8:
         LoadMenuResources(true);
-        BuildMenuCast();
+        // Entered again later (a game's restart): the menu cast and what the game put in it stay.
+        if (!_menuCast)
+            BuildMenuCast();
         break;
     case 9:
         if (!_updateChecked) {

@@ -10,10 +10,16 @@
 #include "framework/cast/CastMemberImage.h"
 #include "framework/config/ConfigFile.h"
 #include "framework/core/Clock.h"
+#include "framework/core/StringUtils.h"
 #include "framework/gfx/Font.h"
 #include "framework/gfx/ImageResources.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +52,7 @@ bool Framework::OnInit(int, char**) {
     }
     _sdlStarted = true;
     fw::NoteDesktopSize();
+    ApplyTitle(); // the icon must be set before the video mode
     DebugVar(0, L"Framework: starting %s", GetGameName().c_str());
 
     _gameConfig = std::make_unique<ConfigFileGame>(L"cfg/game.cfg");
@@ -125,16 +132,47 @@ void Framework::OnExit() {
     SDL_Quit();
 }
 
+bool Framework::OkToRun() {
+    static int held = -1; // kept open for the life of the process
+    if (held >= 0)
+        return true;
+    const std::string path = fw::UserStateDir() + "/zarnival.lock";
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        // Better to run twice than not at all.
+        Debug::DebugVar(-1, L"Framework: cannot open the lock file %S", path.c_str());
+        return true;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        Debug::DebugVar(-1, L"Framework: the game is running already (lock %S)", path.c_str());
+        return false;
+    }
+    held = fd;
+    return true;
+}
+
 void Framework::ExitChecks() { Debug::DebugOut(L"Framework: exit checks done"); }
 
 void Framework::SetTitle(const std::wstring& title, const std::wstring& icon) {
-    if (!icon.empty()) {
-        if (SDL_Surface* s = SDL_LoadBMP(WS2S(icon).c_str())) {
+    _title = title;
+    _icon = icon;
+    // The game names its title before SDL's video runs; OnInit applies it then.
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        ApplyTitle();
+}
+
+void Framework::ApplyTitle() {
+    if (!_icon.empty()) {
+        // Any format SDL_image reads (the game's icon is a GIF).
+        if (SDL_Surface* s = IMG_Load(WS2S(_icon).c_str())) {
             SDL_WM_SetIcon(s, nullptr);
             SDL_FreeSurface(s);
+        } else {
+            DebugVar(-1, L"Framework: no window icon %s: %S", _icon.c_str(), IMG_GetError());
         }
     }
-    SDL_WM_SetCaption(WS2S(title).c_str(), WS2S(title).c_str());
+    SDL_WM_SetCaption(WS2S(_title).c_str(), WS2S(_title).c_str());
 }
 
 std::wstring Framework::GetPlayerFileName() const {

@@ -41,12 +41,14 @@ public:
     virtual void OnMouseFocus() {}
 
     static Framework* GetApp();
-    // A single-instance check; true (nothing else runs the game here).
-    static bool OkToRun() { return true; }
+    // A single-instance check: false while another process of this user holds the lock
+    // file in the user's state folder (an flock, so a crashed run leaves no stale lock).
+    static bool OkToRun();
     // Logs what is still alive at exit.
     static void ExitChecks();
     void SetPauseOnTitleBarClick(bool) {}
     // The caption and the window icon (an image file).
+    // Kept and applied once SDL's video runs (at once when it already does).
     void SetTitle(const std::wstring& title, const std::wstring& icon);
     static std::wstring GetDefaultFontName() { return L"fonts/arial.ttf"; }
     static int GetDefaultDialogSize() { return 16; }
@@ -71,6 +73,9 @@ public:
     bool IsHeadless() const { return _headless; }
 
 private:
+    void ApplyTitle();
+    std::wstring _title;
+    std::wstring _icon;
     void HandleEvents();
 
     std::unique_ptr<ConfigFileGame> _gameConfig;

@@ -24,8 +24,9 @@ Cast::~Cast() {
         if (owned)
             delete m;
     }
-    if (_manager && _manager->GetCast() == this)
-        _manager->SetCast(nullptr);
+    // A cast made without a manager may still be the application manager's current one.
+    if (AnimationManager* m = GetAnimationManager(); m && m->GetCast() == this)
+        m->SetCast(nullptr);
 }
 
 AnimationManager* Cast::GetAnimationManager() const {

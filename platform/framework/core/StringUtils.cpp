@@ -48,9 +48,11 @@ int Tokenize(const std::wstring& text, const std::wstring& delimiters, std::vect
 }
 
 void ToUpper(std::wstring& text) {
+    // Latin-1 letters too, as the text fields upper-case typed text: a key and a typed
+    // answer must come out alike. Letters without a Latin-1 capital (sharp s, y diaeresis) stay.
     for (wchar_t& c : text)
-        if (c >= L'a' && c <= L'z')
-            c = static_cast<wchar_t>(c - L'a' + L'A');
+        if ((c >= L'a' && c <= L'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+            c = static_cast<wchar_t>(c - 0x20);
 }
 
 void ToLower(std::wstring& text) {

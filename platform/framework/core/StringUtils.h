@@ -11,8 +11,9 @@ int SplitString(const std::wstring& text, const std::wstring& separator, std::ve
 // Splits at any of the delimiter characters; empty tokens are skipped.
 int Tokenize(const std::wstring& text, const std::wstring& delimiters, std::vector<std::wstring>& out,
              bool trim = false);
-// ASCII letters only.
+// Latin-1 letters (as a text field's upper-casing does).
 void ToUpper(std::wstring& text);
+// ASCII letters only (ids and names).
 void ToLower(std::wstring& text);
 std::wstring Trim(const std::wstring& text);
 // Unreserved characters kept, space as "+", the rest percent-encoded (UTF-8 above 255).
