@@ -1,4 +1,5 @@
 #include "screens/AvatarLoader.h"
+#include "framework/core/MutexLock.h"
 
 #include "framework/core/Clock.h"
 #include "framework/core/StringUtils.h"
@@ -21,22 +22,7 @@ namespace {
 
 const char* const AVATAR_QUERY = "avatar?method=view&background=true&username=";
 
-class Locked {
-public:
-    explicit Locked(SDL_mutex* mutex) : _mutex(mutex) {
-        if (_mutex)
-            SDL_LockMutex(_mutex);
-    }
-    ~Locked() {
-        if (_mutex)
-            SDL_UnlockMutex(_mutex);
-    }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-
-private:
-    SDL_mutex* _mutex;
-};
+using Locked = fw::MutexLock;
 
 std::string AppAvatarHost(ZarnMP* app) {
     return app ? Debug::WS2S(app->GetAvatarHost()) : std::string();

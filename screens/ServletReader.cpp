@@ -1,4 +1,5 @@
 #include "screens/ServletReader.h"
+#include "framework/core/MutexLock.h"
 
 #include "comm/XMLElement.h"
 #include "screens/Screen.h"
@@ -13,23 +14,7 @@ ServletReader PopulationReader;
 
 namespace {
 
-// Holds the reader's mutex for a scope; a cleaned-up reader has none left to take.
-class Locked {
-public:
-    explicit Locked(SDL_mutex* mutex) : _mutex(mutex) {
-        if (_mutex)
-            SDL_LockMutex(_mutex);
-    }
-    ~Locked() {
-        if (_mutex)
-            SDL_UnlockMutex(_mutex);
-    }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-
-private:
-    SDL_mutex* _mutex;
-};
+using Locked = fw::MutexLock;
 
 } // namespace
 

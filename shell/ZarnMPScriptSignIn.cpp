@@ -17,37 +17,8 @@ namespace {
 
 // application/x-www-form-urlencoded: UTF-8, unreserved characters kept, space as "+".
 std::string FormEncode(const std::wstring& text) {
-    static const char* HEX = "0123456789ABCDEF";
-    std::string out;
-    auto byte = [&](unsigned b) {
-        out += '%';
-        out += HEX[(b >> 4) & 0xF];
-        out += HEX[b & 0xF];
-    };
-    for (wchar_t wc : text) {
-        const uint32_t c = static_cast<uint32_t>(wc);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else if (c == ' ') {
-            out += '+';
-        } else if (c < 0x80) {
-            byte(c);
-        } else if (c < 0x800) {
-            byte(0xC0 | (c >> 6));
-            byte(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            byte(0xE0 | (c >> 12));
-            byte(0x80 | ((c >> 6) & 0x3F));
-            byte(0x80 | (c & 0x3F));
-        } else {
-            byte(0xF0 | ((c >> 18) & 0x07));
-            byte(0x80 | ((c >> 12) & 0x3F));
-            byte(0x80 | ((c >> 6) & 0x3F));
-            byte(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    // URLEncode writes each code unit up to 255 as that byte, so the UTF-8 bytes go through it.
+    return Debug::WS2S(StringUtils::URLEncode(Debug::S2WS(fw::Utf8Encode(text))));
 }
 
 std::wstring LowerAscii(std::wstring text) {
