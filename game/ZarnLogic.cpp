@@ -775,30 +775,12 @@ void ZarnLogic::ReceiveMode(const std::vector<std::wstring>& fields) {
     InitMode(FieldToInt(fields[1]), fields[2] == L"1", FieldToInt(fields[3]));
 }
 
-// built with the game flow
-void ZarnLogic::ReceiveQuestion(const std::wstring& /*message*/) {}
-void ZarnLogic::ReceiveSurveyQuestion(const std::wstring& /*message*/) {}
-void ZarnLogic::ReceiveRightAnswer(const std::wstring& /*player*/, const std::wstring& /*questionId*/,
-                                   const std::wstring& /*answerId*/) {}
-void ZarnLogic::SetPlayerFinished(const std::vector<std::wstring>& /*fields*/) {}
-void ZarnLogic::ReceiveAllPlayersFinished(const std::vector<std::wstring>& /*fields*/) {}
-void ZarnLogic::ReceiveRoundOver(const std::vector<std::wstring>& /*fields*/) {}
-void ZarnLogic::ReceiveGameOver(const std::vector<std::wstring>& /*fields*/) {}
-void ZarnLogic::ReceiveRoundProgress(const std::vector<std::wstring>& /*fields*/) {}
-void ZarnLogic::ReceiveRushpotScores(const std::vector<std::wstring>& /*fields*/) {}
-void ZarnLogic::ReceiveRatings(const std::vector<std::wstring>& /*fields*/) {}
-void ZarnLogic::ReceiveInGame(const std::vector<std::wstring>& /*fields*/) {}
-void ZarnLogic::ReceiveAward(const std::vector<std::wstring>& /*fields*/) {}
+// The other game messages are in ZarnLogicMessages.cpp.
 
 // ---------------------------------------------------------------------------------------------
 // Helpers of the round scripts and handlers
 
 void ZarnLogic::ShowAnswerAsChat(const std::wstring& /*name*/, const std::wstring& /*answer*/) {}
-std::wstring ZarnLogic::GetCurrentQuestionId() {
-    return _currentQuestion ? _currentQuestion->GetId() : std::wstring();
-}
-void ZarnLogic::AdvanceToPendingQuestion() {}
-void ZarnLogic::AdvanceQuestionSlot() {}
 
 void ZarnLogic::LaunchSurveyQuestion(int seconds, int ownerState) {
     _currentQuestion = nullptr;

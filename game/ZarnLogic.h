@@ -140,7 +140,8 @@ public:
     std::wstring GetCurrentQuestionId();
     QuestionRecord* GetCurrentQuestion() const { return _currentQuestion; }
     void AdvanceToPendingQuestion();
-    void AdvanceQuestionSlot();
+    // Makes the following entry of the question table current; false when there is none.
+    bool AdvanceQuestionSlot();
     void LaunchSurveyQuestion(int seconds, int ownerState);
     void ClearRoundProgress();
     bool IsSoloGame();

@@ -20,3 +20,12 @@ public:
 protected:
     ~DataSource() = default;
 };
+
+// Refills a list's rows, the first row showing item `first` (the scroll bar calls it).
+class RowFiller {
+public:
+    virtual void Fill(DataSource* data, int first) = 0;
+
+protected:
+    ~RowFiller() = default;
+};
