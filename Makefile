@@ -8,8 +8,8 @@ PORT ?= 0
 DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config python3 \
 	libsdl1.2-dev libsdl-image1.2-dev libsdl-net1.2-dev libsdl-ttf2.0-dev libsdl-mixer1.2-dev \
 	libtinyxml-dev libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev \
-	fonts-liberation fonts-dejavu-core espeak-ng libwebkit2gtk-4.1-dev xvfb \
-	libsecret-1-dev gnome-keyring dbus
+	fonts-liberation fonts-dejavu-core fonts-dejavu-extra espeak-ng libwebkit2gtk-4.1-dev xvfb \
+	libsecret-1-dev gnome-keyring dbus dbus-daemon openssl zlib1g-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
