@@ -737,15 +737,6 @@ void ZarnLogic::StopThinkMusic(bool playSting) {
         _waitText->ChangeState(100);
 }
 
-void ZarnLogic::PlayDelayedSound() {
-    ++_waitReminderCount;
-    if (_waitReminderCount < 4)
-        _waitVoiceChannel = Sound::PlayInOrder(_waitReminder, 0, nullptr, -1, 1, _waitReminderCount == 1);
-    else
-        _waitVoiceChannel = Sound::PlayInOrder(_waitReminderLate, 0, nullptr, -1, 1, _waitReminderCount == 4);
-    DebugVar(0, L"Playing sound on channel %d", _waitVoiceChannel);
-    _waitReminderTime = static_cast<int>(GameTime::Time());
-}
 
 // ---------------------------------------------------------------------------------------------
 // Game messages
@@ -779,8 +770,6 @@ void ZarnLogic::ReceiveMode(const std::vector<std::wstring>& fields) {
 
 // ---------------------------------------------------------------------------------------------
 // Helpers of the round scripts and handlers
-
-void ZarnLogic::ShowAnswerAsChat(const std::wstring& /*name*/, const std::wstring& /*answer*/) {}
 
 void ZarnLogic::LaunchSurveyQuestion(int seconds, int ownerState) {
     _currentQuestion = nullptr;
@@ -829,23 +818,6 @@ int ZarnLogic::GetTeamPlayerCount(int team) {
     return static_cast<int>(players.size());
 }
 
-void ZarnLogic::SetSoloWinners() {}
-void ZarnLogic::SetTeamWinners(int /*team*/, bool /*winner*/) {}
-int ZarnLogic::GetAnswerCount() {
-    return _currentQuestion ? _currentQuestion->GetAnswerCount() : 0;
-}
-void ZarnLogic::ClearTypedAnswer() {
-    _typedAnswer.clear();
-}
-void ZarnLogic::SubmitAnswer() {}
-
-void ZarnLogic::PassPressed() {
-    if (!_subScript)
-        return;
-    if ((GetState() == PLAY_ROUND_STATE && _subScript->GetState() == 20) || GetState() == RUSHPOT_STATE)
-        _subScript->PassAnswer();
-}
-
 int ZarnLogic::GetAnswerTime() {
     ZarnMPConfigFile* config = _app ? _app->_config : nullptr;
     if (!config)
@@ -857,9 +829,3 @@ int ZarnLogic::GetAnswerTime() {
     return _answerTime == 1 ? config->_answerTimeShort
                             : (_answerTime == 3 ? config->_answerTimeLong : config->_answerTimeMedium);
 }
-
-void ZarnLogic::EnableAnswerInput() {}
-void ZarnLogic::LockAnswerInput() {}
-void ZarnLogic::ShowAnswerInput(int /*mode*/) {}
-void ZarnLogic::HideAnswerButtons() {}
-void ZarnLogic::ClearAnswerText() {}

@@ -148,6 +148,11 @@ public:
     bool IsPracticeMode() const { return _practiceMode; }
     bool GetPlayerRecordFlag(const std::wstring& player);
     int GetTeamPlayerCount(int team);
+    // The roster's red total for team 0, its blue total otherwise.
+    int GetTeamTotal(int team);
+    // 0 for a team without included players.
+    int GetTeamAverage(int team);
+    bool IsLocalPlayerLeading();
     void SetSoloWinners();
     void SetTeamWinners(int team, bool winner);
     int GetAnswerCount();
@@ -161,6 +166,16 @@ public:
     void ShowAnswerInput(int mode);
     void HideAnswerButtons();
     void ClearAnswerText();
+    // Builds the answer field from the answer box's settings and places it.
+    void BuildAnswerInput();
+    // Places the field for the play rounds, the Rushpot round or the survey question.
+    void PositionAnswerInput();
+    // Locks and clears the field and takes the answer box off.
+    void ResetAnswerInput();
+    // Whether the game screen has the keyboard on the answer rather than the chat line.
+    bool HasAnswerFocus() const;
+    // The keyboard to the answer field: typing allowed while the input is enabled.
+    void FocusAnswerInput();
 
 protected:
     // The round scripts the states launch (tests put doubles in their place).

@@ -194,8 +194,9 @@ void ZarnLogic::ReceiveAllPlayersFinished(const std::vector<std::wstring>& /*fie
     if (state == PLAY_ROUND_STATE || state == ONE_CUE_STATE || state == RUSHPOT_STATE) {
         if (_practiceMode) {
             DebugVar(0, L"   ... tell the subscript to end ASAP");
+            // The script ends itself once its grace time has passed.
             if (_subScript)
-                _subScript->EndAsap();
+                _subScript->RequestEnd();
         } else if (!_rushpotRound) {
             DebugVar(0, L"   ... cue the script");
             ChangeState();

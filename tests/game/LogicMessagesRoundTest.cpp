@@ -62,7 +62,7 @@ TEST(LogicMessages, AllPlayersFinished) {
         int state;
         bool practice, rushpot;
         int next; // the pending state afterwards, -1 none
-        int ends; // end requests to the running script
+        int ends; // end requests to the running script (0 or 1)
         const wchar_t* line;
     };
     const Case cases[] = {
@@ -86,14 +86,15 @@ TEST(LogicMessages, AllPlayersFinished) {
         w.logic->ReceiveAllPlayersFinished({L"apf"});
         EXPECT_TRUE(w.logic->_gotAllFinished);
         EXPECT_EQ(w.logic->GetNextState(), c.next);
-        EXPECT_EQ(script->ends, c.ends);
+        EXPECT_EQ(script->IsEndRequested(), c.ends == 1);
         if (c.line) {
             EXPECT_TRUE(w.harness.LogContains(c.line));
         }
         // A repeat in the same round does nothing more.
         w.logic->ReceiveAllPlayersFinished({L"apf"});
         EXPECT_EQ(w.logic->GetNextState(), c.next);
-        EXPECT_EQ(script->ends, c.ends);
+        EXPECT_EQ(script->IsEndRequested(), c.ends == 1);
+        EXPECT_EQ(script->ends, 0) << "ending waits for the script's own frame";
         EXPECT_TRUE(w.harness.LogContains(L"   already received apf~"));
     }
 }

@@ -1,0 +1,262 @@
+// The answer field of the game board: building, placing, enabling and locking it, and taking
+// the typed text when the player submits.
+
+#include "game/ZarnLogic.h"
+
+#include "framework/audio/Sound.h"
+#include "framework/cast/AnimationManager.h"
+#include "framework/cast/Cast.h"
+#include "framework/cast/CastMemberButton.h"
+#include "framework/config/ConfigFile.h"
+#include "framework/core/StringUtils.h"
+#include "game/AnswerBoxImage.h"
+#include "game/AnswerInputField.h"
+#include "game/CastMemberCountdownTimer.h"
+#include "game/LogicSubScript.h"
+#include "game/QuestionRecord.h"
+#include "screens/GameScreen.h"
+#include "shell/Bot.h"
+#include "shell/ZarnMP.h"
+#include "shell/ZarnMPScript.h"
+#include "shell/ZarnMatcher.h"
+
+#include <new>
+
+namespace {
+
+const std::wstring DEFINES = L"Defines";
+const wchar_t* const ANSWER_SYMBOLS = L"$.-':#&?/";
+
+int Define(const ConfigFile* config, const wchar_t* key) {
+    return config ? config->Value(DEFINES, key, L"NoDefault").AsInt() : 0;
+}
+
+Color DefineColor(const ConfigFile* config, const wchar_t* r, const wchar_t* g, const wchar_t* b) {
+    auto channel = [&](const wchar_t* key) {
+        const int v = Define(config, key);
+        return v < 0 ? 0 : (v > 255 ? 255 : v);
+    };
+    return Color(channel(r), channel(g), channel(b), 255);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Accessors of the round scripts
+
+int ZarnLogic::GetAnswerCount() {
+    return _currentQuestion ? _currentQuestion->GetAnswerCount() : 0;
+}
+
+void ZarnLogic::ClearTypedAnswer() {
+    _typedAnswer.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The field
+
+void ZarnLogic::BuildAnswerInput() {
+    const ConfigFile* config = _answerBox ? _answerBox->AnimConfig() : nullptr;
+    if (!config) {
+        DebugVar(-1, L"ZarnLogic::BuildAnswerInput() - no answer box settings, no answer field");
+        return;
+    }
+    Font* font = ConfigFile::GetRegisteredFont(config->Value(DEFINES, L"REGISTERED_FONT", L"NoDefault").AsString());
+    _answerInput = new (std::nothrow) AnswerInputField();
+    if (!_answerInput)
+        return;
+    AnimationManager* manager = AnimationManager::Instance();
+    if (Cast* cast = manager ? manager->GetCast() : nullptr)
+        _answerInput->SetCast(cast);
+    _answerInput->Init(font, Define(config, L"MAX_WIDTH"), Define(config, L"MAX_CHARS"));
+    _answerInput->SetAllowedSymbols(ANSWER_SYMBOLS);
+    _answerInput->Justify(Define(config, L"TEXT_JUSTIFY"), true);
+    PositionAnswerInput();
+    const Color text = DefineColor(config, L"TEXT_COLOR_R", L"TEXT_COLOR_G", L"TEXT_COLOR_B");
+    // SetColorBoth also colours the caret, with full alpha.
+    _answerInput->SetColorBoth(text);
+    _answerInput->SetShadowColor(
+        DefineColor(config, L"TEXT_SHADOW_COLOR_R", L"TEXT_SHADOW_COLOR_G", L"TEXT_SHADOW_COLOR_B"));
+    _answerInput->SetShadowDist(Define(config, L"TEXT_SHADOW_DIST"));
+    // Every key plays the key click through the logic.
+    _answerInput->SetKeyListener(static_cast<KeyListener*>(this));
+    _answerInput->SetPriority(1, false);
+}
+
+void ZarnLogic::PositionAnswerInput() {
+    if (!_answerInput)
+        return;
+    const ConfigFile* config = _answerBox ? _answerBox->AnimConfig() : nullptr;
+    int x = Define(config, L"INPUTX");
+    int y;
+    if (_rushpotRound) {
+        y = Define(config, L"INPUTY_RP");
+    } else if (_surveyActive) {
+        x = Define(config, L"INPUTX_SQ");
+        y = Define(config, L"INPUTY_SQ");
+    } else {
+        y = Define(config, L"INPUTY");
+    }
+    _answerInput->Move(x, y, true);
+}
+
+void ZarnLogic::ShowAnswerInput(int withPass) {
+    if (!_answerInput)
+        BuildAnswerInput();
+    else
+        PositionAnswerInput();
+    if (_answerBox)
+        _answerBox->StartAnimation(_surveyActive ? 1 : 0, false);
+    if (_submitButton)
+        _submitButton->StartAnimation(0, false);
+    if (_noAnswerButton)
+        _noAnswerButton->StartAnimation(withPass, false);
+    if (withPass != 0)
+        LockAnswerInput();
+    else
+        EnableAnswerInput();
+}
+
+bool ZarnLogic::HasAnswerFocus() const {
+    // The game screen keeps no chat/answer focus of its own yet: the answer has it.
+    return true;
+}
+
+void ZarnLogic::FocusAnswerInput() {
+    if (_answerInput) {
+        if (_answerEnabled)
+            _answerInput->AllowInput(true);
+        _answerInput->SetAlpha(255);
+        _answerInput->SetFocus();
+    }
+    if (_app && _app->GetScript())
+        _app->GetScript()->GetGameScreen()->SetAnswerFocus();
+}
+
+void ZarnLogic::EnableAnswerInput() {
+    ZarnMP::SetChatAllowed(false);
+    if (_answerBox) {
+        _answerEnabled = true;
+        if (_answerInput && HasAnswerFocus())
+            _answerInput->Show();
+        ZarnMatcher* matcher = _app ? _app->_matcher : nullptr;
+        // With full chat the player may be typing a chat line: the focus stays where it is.
+        if (!matcher || !matcher->_room.fullchat || HasAnswerFocus())
+            FocusAnswerInput();
+    }
+    if (TheBot && TheBot->IsActive() && !_surveyActive && _rushpotRound)
+        TheBot->ResetAnswer();
+    if (_submitButton)
+        _submitButton->SetEnabled(true);
+    if (_noAnswerButton && !_noPass)
+        _noAnswerButton->SetEnabled(true);
+}
+
+void ZarnLogic::LockAnswerInput() {
+    _answerEnabled = false;
+    if (_answerInput)
+        _answerInput->AllowInput(false);
+    if (_submitButton)
+        _submitButton->SetEnabled(false);
+    if (_noAnswerButton)
+        _noAnswerButton->SetEnabled(false);
+}
+
+void ZarnLogic::ClearAnswerText() {
+    if (!_answerBox)
+        return;
+    _typedAnswer.clear();
+    if (!_answerInput)
+        return;
+    _answerInput->Clear();
+    _answerInput->SetAlpha(255);
+    _answerInput->Hide();
+}
+
+void ZarnLogic::ResetAnswerInput() {
+    if (!_answerBox)
+        return;
+    LockAnswerInput();
+    ClearAnswerText();
+    _answerBox->ChangeState(100, 750);
+}
+
+void ZarnLogic::HideAnswerButtons() {
+    if (_submitButton)
+        _submitButton->ChangeState(100);
+    if (_noAnswerButton)
+        _noAnswerButton->ChangeState(100);
+    if (!_rushpotRound)
+        ZarnMP::SetChatAllowed(true);
+    ResetAnswerInput();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Submitting and passing
+
+void ZarnLogic::SubmitAnswer() {
+    DebugVar(0, L"ZarnLogic::SubmitAnswer()");
+    const std::wstring text = _answerInput ? _answerInput->GetText() : std::wstring();
+    if (StringUtils::Trim(text).empty()) {
+        Sound::Play(L"AU_SUBMIT_ANSWER_INCORRECT");
+        DebugVar(0, L"   ... answer size < 1");
+        return;
+    }
+
+    // Operator commands: never sent.
+    if (text.compare(0, 2, L"..") == 0) {
+        ZarnMPScript* script = _app ? _app->GetScript() : nullptr;
+        if (text == L"..ZLISTON" || text == L"..ZLISTOFF") {
+            if (script)
+                script->_questionDump = text == L"..ZLISTON";
+        } else if (text == L"..ZKYON" || text == L"..ZKYOFF") {
+            if (script)
+                script->_showQuestionId = text == L"..ZKYON";
+        } else if (_round == 1) {
+            if (_countdown)
+                _countdown->ChangeState(100);
+            int skip = 0;
+            if (text == L"..LEAPRP")
+                skip = 4;
+            else if (text == L"..LEAP4")
+                skip = 3;
+            else if (text == L"..LEAP3")
+                skip = 2;
+            else if (text == L"..LEAP2")
+                skip = 1;
+            if (skip > 0) {
+                _roundIndex = _round = skip;
+                for (int i = 0; i < skip; ++i)
+                    if (_app && _app->_matcher)
+                        _app->_matcher->SendAdvanceRound();
+            }
+            ChangeState(FINISH_ROUND_STATE);
+        }
+        Sound::Play(L"AU_RUSH_POT_5X3");
+        ClearAnswerText();
+        return;
+    }
+
+    LockAnswerInput();
+    _typedAnswer = text;
+    const int subState = _subScript ? _subScript->GetState() : -1;
+    if (_rushpotRound && _subScript) {
+        DebugVar(0, L"   ... calling Rushpot subscript's VerifyAnswer");
+        _subScript->VerifyAnswer();
+    } else if (GetState() == PLAY_ROUND_STATE && (subState == 20 || subState == 31)) {
+        DebugVar(0, L"   ... advancing Play Round subscript to TEST_ANSWER_STATE");
+        _subScript->ChangeState(21);
+    } else if (_surveyActive && _subScript) {
+        DebugVar(0, L"   ... advancing Logic Survey subscript to PROCESS_ANSWER_STATE");
+        _subScript->ChangeState(10);
+    } else {
+        DebugVar(0, L"   ... Unhandled state:  %d (subscript %d)", GetState(), subState);
+    }
+}
+
+void ZarnLogic::PassPressed() {
+    if (!_subScript)
+        return;
+    if ((GetState() == PLAY_ROUND_STATE && _subScript->GetState() == 20) || GetState() == RUSHPOT_STATE)
+        _subScript->PassAnswer();
+}
