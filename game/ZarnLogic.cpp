@@ -43,15 +43,6 @@ const wchar_t* YesNo(bool on) {
     return on ? L"true" : L"false";
 }
 
-ZarnMPScript* MainScript(ZarnMP* app) {
-    return app ? app->_script : nullptr;
-}
-
-GameScreen* TheGameScreen(ZarnMP* app) {
-    ZarnMPScript* script = MainScript(app);
-    return script ? &script->_gameScreen : nullptr;
-}
-
 } // namespace
 
 ZarnLogic::ZarnLogic(GameTime* time) : Script(time), _app(TheApp()) {
@@ -297,7 +288,7 @@ void ZarnLogic::ZeroScores() {
 }
 
 void ZarnLogic::PlayersChanged() {
-    if (GameScreen* screen = TheGameScreen(_app))
+    if (GameScreen* screen = GameScreenOf(_app))
         screen->PlayersChanged();
 }
 
@@ -325,8 +316,8 @@ LogicSubScript* ZarnLogic::CreateSurveyQuestion(int ownerState, bool solo, int s
 }
 
 void ZarnLogic::DoState(int state) {
-    ZarnMPScript* script = MainScript(_app);
-    GameScreen* screen = TheGameScreen(_app);
+    ZarnMPScript* script = MainScriptOf(_app);
+    GameScreen* screen = GameScreenOf(_app);
     ZarnMatcher* matcher = _app ? _app->_matcher : nullptr;
 
     switch (state) {
@@ -718,7 +709,7 @@ void ZarnLogic::PlayThinkMusic(const std::wstring& now, const std::wstring& remi
     _waitReminderLate = laterReminder;
     _waitReminderCount = 0;
     _waitReminderTime = static_cast<int>(GameTime::Time());
-    if (ZarnMPScript* script = MainScript(_app))
+    if (ZarnMPScript* script = MainScriptOf(_app))
         script->ShowTextImage(L"cfg/animations/waittext.cfg");
 }
 
@@ -736,7 +727,6 @@ void ZarnLogic::StopThinkMusic(bool playSting) {
     if (_waitText)
         _waitText->ChangeState(100);
 }
-
 
 // ---------------------------------------------------------------------------------------------
 // Game messages
@@ -774,7 +764,7 @@ void ZarnLogic::ReceiveMode(const std::vector<std::wstring>& fields) {
 void ZarnLogic::LaunchSurveyQuestion(int seconds, int ownerState) {
     _currentQuestion = nullptr;
     _surveyActive = true;
-    ZarnMPScript* script = MainScript(_app);
+    ZarnMPScript* script = MainScriptOf(_app);
     const bool solo = !(script && script->_teamMode);
     StartSubScript(CreateSurveyQuestion(ownerState, solo, seconds));
 }
@@ -785,7 +775,7 @@ void ZarnLogic::ClearRoundProgress() {
 }
 
 bool ZarnLogic::IsSoloGame() {
-    ZarnMPScript* script = MainScript(_app);
+    ZarnMPScript* script = MainScriptOf(_app);
     if ((script && script->_teamMode) || !_app)
         return false;
     std::vector<PlayerRecord> included;

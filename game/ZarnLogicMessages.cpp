@@ -24,15 +24,6 @@ std::wstring LowerName(std::wstring text) {
     return text;
 }
 
-ZarnMPScript* MainScriptOf(ZarnMP* app) {
-    return app ? app->_script : nullptr;
-}
-
-GameScreen* GameScreenOf(ZarnMP* app) {
-    ZarnMPScript* script = MainScriptOf(app);
-    return script ? &script->_gameScreen : nullptr;
-}
-
 int ClampToInt(long long value) {
     return value > INT_MAX ? INT_MAX : (value < INT_MIN ? INT_MIN : static_cast<int>(value));
 }

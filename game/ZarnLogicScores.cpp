@@ -15,19 +15,6 @@
 
 #include <vector>
 
-namespace {
-
-ZarnMPScript* MainScriptOf(ZarnMP* app) {
-    return app ? app->_script : nullptr;
-}
-
-GameScreen* GameScreenOf(ZarnMP* app) {
-    ZarnMPScript* script = MainScriptOf(app);
-    return script ? &script->_gameScreen : nullptr;
-}
-
-} // namespace
-
 int ZarnLogic::GetTeamTotal(int team) {
     if (!_app)
         return 0;

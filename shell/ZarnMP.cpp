@@ -54,6 +54,13 @@ const Color kPalette[12] = {{224, 171, 41, 255},  {151, 40, 46, 255},  {166, 155
 
 ZarnMP* TheApp() { return dynamic_cast<ZarnMP*>(Application::GetApplication()); }
 
+ZarnMPScript* MainScriptOf(ZarnMP* app) { return app ? app->_script : nullptr; }
+
+GameScreen* GameScreenOf(ZarnMP* app) {
+    ZarnMPScript* script = MainScriptOf(app);
+    return script ? &script->_gameScreen : nullptr;
+}
+
 ZarnMP::ZarnMP() : _screenSize(GetScreenX(), GetScreenY()) {
     Debug::SetProductVersion(L"2.09");
     SetName(L"ZarnMP");

@@ -17,6 +17,7 @@ class RoomInfo;
 class ZarnMatcher;
 class ZarnMPConfigFile;
 class ZarnMPScript;
+class GameScreen;
 
 // GetScreenX and GetScreenY, the primary screen's size, come from the framework's platform layer.
 
@@ -105,3 +106,6 @@ private:
 
 // The application object (Application::GetApplication as a ZarnMP); null before it exists.
 ZarnMP* TheApp();
+// The application's main script and its game screen; null when there is none.
+ZarnMPScript* MainScriptOf(ZarnMP* app);
+GameScreen* GameScreenOf(ZarnMP* app);

@@ -18,18 +18,8 @@
 
 namespace {
 
-ZarnMPScript* MainScript() {
-    ZarnMP* app = TheApp();
-    return app ? app->_script : nullptr;
-}
-
-GameScreen* TheGameScreen() {
-    ZarnMPScript* script = MainScript();
-    return script ? &script->_gameScreen : nullptr;
-}
-
 void ShowOnGameScreen(const std::wstring& text, int color) {
-    if (GameScreen* screen = TheGameScreen())
+    if (GameScreen* screen = GameScreenOf(TheApp()))
         screen->AddSystemText(text, color);
 }
 
@@ -132,7 +122,7 @@ void ZarnMatcher::RemoveBuddy(const std::wstring& name) {
     if (ZarnMP* app = TheApp())
         app->_roster.SetFriend(name, false);
     ShowOnGameScreen(NameBeforeAt(name) + L" has been removed from your friends list.", 20);
-    if (ZarnMPScript* script = MainScript()) {
+    if (ZarnMPScript* script = MainScriptOf(TheApp())) {
         std::vector<std::wstring>& present = script->_friendsPresent;
         present.erase(std::remove(present.begin(), present.end(), name), present.end());
     }
@@ -183,17 +173,17 @@ void ZarnMatcher::SetOrid(const std::wstring& id) {
 
 void ZarnMatcher::ToggleRoomLock() {
     _roomLocked = !_roomLocked;
-    if (ZarnMPScript* script = MainScript())
+    if (ZarnMPScript* script = MainScriptOf(TheApp()))
         script->ShowBootLockDialog(L"lockresult", L"The room is now ", _roomLocked ? L"locked!" : L"unlocked!");
     if (ZarnMP* app = TheApp())
         app->SetLockEnabled(true);
-    if (GameScreen* screen = TheGameScreen())
+    if (GameScreen* screen = GameScreenOf(TheApp()))
         screen->OnRoomLockChanged();
     Sound::Play(L"AU_RIGHT", nullptr, -1, 1);
 }
 
 void ZarnMatcher::ShowBooted(const std::wstring& name) {
-    if (ZarnMPScript* script = MainScript())
+    if (ZarnMPScript* script = MainScriptOf(TheApp()))
         script->ShowBootLockDialog(L"isbooted", L"", name);
     Sound::Play(L"AU_RIGHT", nullptr, -1, 1);
 }
@@ -201,7 +191,7 @@ void ZarnMatcher::ShowBooted(const std::wstring& name) {
 void ZarnMatcher::ShowBootRefused(int reason) {
     static const wchar_t* const kSections[] = {L"onlyteam", L"threemore", L"threemoreteam", L"oneboot"};
     if (reason >= 0 && reason < 4) {
-        if (ZarnMPScript* script = MainScript())
+        if (ZarnMPScript* script = MainScriptOf(TheApp()))
             script->ShowBootLockDialog(kSections[reason], L"", L"");
     }
     Sound::Play(L"AU_WRONG", nullptr, -1, 1);
@@ -244,7 +234,7 @@ void ZarnMatcher::SendIncorrectAnswer(const std::wstring& questionId, const std:
     if (!SendGame(message))
         return;
     ZarnMP* app = TheApp();
-    ZarnMPScript* script = MainScript();
+    ZarnMPScript* script = MainScriptOf(TheApp());
     if (script && script->_logic)
         script->_logic->ShowAnswerAsChat(app ? app->GetLoginName() : std::wstring(), answer);
     // A timed-out or passed answer is no sign of life.
@@ -255,7 +245,7 @@ void ZarnMatcher::SendIncorrectAnswer(const std::wstring& questionId, const std:
 void ZarnMatcher::SendSurveyAnswer(const std::wstring& answer) {
     if (!_comm)
         return;
-    ZarnMPScript* script = MainScript();
+    ZarnMPScript* script = MainScriptOf(TheApp());
     const std::wstring questionId = (script && script->_logic) ? script->_logic->GetCurrentQuestionId() : L"";
     if (SendGame("ssa~" + WS2S(questionId) + "~" + EscapeMarkup(WS2S(answer))))
         Sound::Play(L"au_right", nullptr, -1, 1);
