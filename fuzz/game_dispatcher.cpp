@@ -2,6 +2,7 @@
 // application and a live game logic under the frame-stepping harness; the logic's states run
 // on the fake clock between inputs.
 
+#include "fuzz/FuzzClient.h"
 #include "framework/core/Debug.h"
 #include "framework/testing/Harness.h"
 #include "game/ZarnLogic.h"
@@ -31,16 +32,9 @@ void NewLogic() {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Debug::SetLogFile("");
-    Debug::SetStderrLevel(-2);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("FW_AUDIO", "virtual", 1);
-    g_harness = new fw::test::Harness();
-    g_app = new ZarnMP();
-    if (!g_harness->Boot(*g_app))
-        std::abort();
-    Debug::SetLogFile("");
+    const fuzzclient::Client client = fuzzclient::Boot();
+    g_harness = client.harness;
+    g_app = client.app;
     NewLogic();
     return 0;
 }

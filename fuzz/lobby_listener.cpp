@@ -2,6 +2,7 @@
 // live application (main script, roster, a connection client without a socket) under the
 // frame-stepping harness.
 
+#include "fuzz/FuzzClient.h"
 #include "comm/MatcherMessageParser.h"
 #include "framework/core/Debug.h"
 #include "framework/testing/Harness.h"
@@ -23,16 +24,9 @@ ZarnMP* g_app = nullptr;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Debug::SetLogFile("");
-    Debug::SetStderrLevel(-2);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("FW_AUDIO", "virtual", 1);
-    g_harness = new fw::test::Harness();
-    g_app = new ZarnMP();
-    if (!g_harness->Boot(*g_app))
-        std::abort();
-    Debug::SetLogFile(""); // the framework's start may have opened one
+    const fuzzclient::Client client = fuzzclient::Boot();
+    g_harness = client.harness;
+    g_app = client.app;
     return 0;
 }
 

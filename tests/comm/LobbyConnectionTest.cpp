@@ -16,16 +16,13 @@
 #include <functional>
 #include <memory>
 
+using lobbytest::Frame;
+using lobbytest::HEADER;
 using lobbytest::LoopbackPeer;
 
 namespace {
 
-const std::string HEADER = "<hdr><type>ovk</type><num>2.1</num><lang>c++</lang></hdr>";
 const std::string HEARTBEAT = "<m2c><heartbeat/></m2c>";
-
-std::string Frame(const std::string &text) {
-    return text + '\0';
-}
 
 class HeartbeatBuilder : public MessageBuilder {
 public:

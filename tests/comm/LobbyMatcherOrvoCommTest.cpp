@@ -17,16 +17,13 @@
 #include <memory>
 #include <regex>
 
+using lobbytest::Frame;
+using lobbytest::HEADER;
 using lobbytest::LoopbackPeer;
 
 namespace {
 
-const std::string HEADER = "<hdr><type>ovk</type><num>2.1</num><lang>c++</lang></hdr>";
 const std::string BUILD = "<build>2004100402</build><java-version>1.0</java-version>";
-
-std::string Frame(const std::string &text) {
-    return text + '\0';
-}
 
 // 4 October 2004, 14:25:07 UTC.
 class FixedDate : public Date {

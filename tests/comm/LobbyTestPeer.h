@@ -28,6 +28,12 @@ inline void StartNetwork() {
 // How long a test waits for bytes that must come.
 constexpr int WAIT_MS = 5000;
 
+// The connect handshake the client sends first.
+const std::string HEADER = "<hdr><type>ovk</type><num>2.1</num><lang>c++</lang></hdr>";
+
+// A message as it travels: its text and the closing NUL.
+inline std::string Frame(const std::string& text) { return text + '\0'; }
+
 class LoopbackPeer {
 public:
     LoopbackPeer() {

@@ -2,6 +2,7 @@
 // rounds and from practice to live play, "go", the round progress of "rp", the bonus-round
 // scores, ratings, joins and awards, with short messages and counts held to the fields present.
 
+#include "framework/core/StringUtils.h"
 #include "LogicTestApp.h"
 
 #include "game/QuestionRecord.h"
@@ -12,16 +13,11 @@ using logictest::LogicWorld;
 
 namespace {
 
+// The fields of a game message, split as the dispatcher splits them.
 std::vector<std::wstring> Fields(const std::wstring& message) {
     std::vector<std::wstring> out;
-    std::wstring::size_type start = 0;
-    while (true) {
-        const auto at = message.find(L'~', start);
-        out.push_back(message.substr(start, at == std::wstring::npos ? std::wstring::npos : at - start));
-        if (at == std::wstring::npos)
-            return out;
-        start = at + 1;
-    }
+    StringUtils::SplitString(message, L"~", out);
+    return out;
 }
 
 const PlayerRecord& Player(LogicWorld& w, const std::wstring& name) {

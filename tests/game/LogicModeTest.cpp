@@ -2,6 +2,7 @@
 // practice by the join time, the summary joiner, the survey and the bonus round, the mode
 // message's fields, and what the logic's end leaves behind.
 
+#include "framework/core/StringUtils.h"
 #include "LogicTestApp.h"
 
 #include "framework/audio/Channel.h"
@@ -14,16 +15,11 @@ using logictest::LogicWorld;
 
 namespace {
 
+// The fields of a game message, split as the dispatcher splits them.
 std::vector<std::wstring> Fields(const std::wstring& message) {
     std::vector<std::wstring> out;
-    std::wstring::size_type start = 0;
-    while (true) {
-        const auto at = message.find(L'~', start);
-        out.push_back(message.substr(start, at == std::wstring::npos ? std::wstring::npos : at - start));
-        if (at == std::wstring::npos)
-            return out;
-        start = at + 1;
-    }
+    StringUtils::SplitString(message, L"~", out);
+    return out;
 }
 
 } // namespace
