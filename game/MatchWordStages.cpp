@@ -221,13 +221,31 @@ bool MatchPhrase(const WordList& words, const WordList& phraseWords, int& pos, i
     return true;
 }
 
+namespace {
+
+// The synonym phrases split into words once: the table is constant, so there is no need to
+// split its 749 phrases again on every call.
+const std::vector<WordList>& SynonymPhrases() {
+    static const std::vector<WordList> phrases = [] {
+        std::vector<WordList> split(SYNONYM_ENTRY_COUNT);
+        for (int i = 0; i < SYNONYM_ENTRY_COUNT; ++i)
+            if (SYNONYMS[i] && *SYNONYMS[i])
+                SplitWords(split[static_cast<size_t>(i)], SYNONYMS[i]);
+        return split;
+    }();
+    return phrases;
+}
+
+} // namespace
+
 int MatchSynonyms(const WordList& keyWords, const WordList& guessWords, int& keyPos, int& guessPos) {
     const int keyStart = keyPos;
     const int guessStart = guessPos;
     bool keyFound = false;
     bool guessFound = false;
-    WordList phrase;
-    for (const char* entry : SYNONYMS) {
+    const std::vector<WordList>& phrases = SynonymPhrases();
+    for (int i = 0; i < SYNONYM_ENTRY_COUNT; ++i) {
+        const char* entry = SYNONYMS[i];
         if (!entry || !*entry) {
             // A group ends: neither side's phrase counts for the next one.
             keyPos = keyStart;
@@ -235,7 +253,7 @@ int MatchSynonyms(const WordList& keyWords, const WordList& guessWords, int& key
             keyFound = guessFound = false;
             continue;
         }
-        SplitWords(phrase, entry);
+        const WordList& phrase = phrases[static_cast<size_t>(i)];
         if (!keyFound && MatchPhrase(keyWords, phrase, keyPos, 0, false))
             keyFound = true;
         if (!guessFound && MatchPhrase(guessWords, phrase, guessPos, 0, true))
