@@ -73,7 +73,8 @@ void ZarnLogic::ReceiveQuestion(const std::wstring& message) {
     ++_questionCount;
 
     ZarnMPScript* script = MainScriptOf(_app);
-    const bool dump = script && script->_questionDump;
+    // The answer keys reach the log only for a developer who switched both on.
+    const bool dump = script && script->_questionDump && ZarnMP::OperatorCommandsEnabled();
     DebugVar(0, L"   Question is '%s'", question->_text.c_str());
     DebugVar(0, L"   Question ID is %s", question->GetId().c_str());
     DebugVar(0, L"   ReceiveIndex is %d", _questionCount);
@@ -82,7 +83,7 @@ void ZarnLogic::ReceiveQuestion(const std::wstring& message) {
                  dump ? question->AnswerKey(i).c_str() : L"");
     DebugFlush();
 
-    if (script && script->_showQuestionId)
+    if (script && script->_showQuestionId && ZarnMP::OperatorCommandsEnabled())
         if (GameScreen* screen = GameScreenOf(_app))
             screen->AddSystemText(L"Question ID: " + question->GetId(), 20);
 

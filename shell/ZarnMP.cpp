@@ -312,6 +312,11 @@ Color ZarnMP::GetTeamColor(int team) {
 
 Color ZarnMP::GetPaletteColor(int index) { return index >= 0 && index < 12 ? kPalette[index] : kPalette[10]; }
 
+bool ZarnMP::OperatorCommandsEnabled() {
+    const ZarnMP* app = TheApp();
+    return app && app->_config && app->_config->_operatorCommands;
+}
+
 std::wstring ZarnMP::GetLoginName() {
     if (_script && _script->_loginRecord)
         return _script->_loginRecord->GetName();

@@ -134,6 +134,19 @@ TEST(ZarnMPConfigFile, ChatFilterFlag) {
     }
 }
 
+TEST(ZarnMPConfigFile, OperatorCommandsOffUnlessSet) {
+    const struct {
+        const char* text;
+        bool on;
+    } cases[] = {{"", false},
+                 {"[developer]\noperatorcommands = 0\n", false},
+                 {"[developer]\noperatorcommands = 1\n", true}};
+    for (const auto& c : cases) {
+        ZarnMPConfigFile config(TempConfig("developer.cfg", c.text), false);
+        EXPECT_EQ(config._operatorCommands, c.on) << c.text;
+    }
+}
+
 TEST(ZarnMPColours, TeamAndPalette) {
     EXPECT_EQ(ZarnMP::GetTeamColor(0), Color(255, 201, 197, 255));
     EXPECT_EQ(ZarnMP::GetTeamColor(1), Color(197, 201, 255, 255));
