@@ -131,8 +131,8 @@ void ZarnLogic::ShowAnswerInput(int withPass) {
 }
 
 bool ZarnLogic::HasAnswerFocus() const {
-    // The game screen keeps no chat/answer focus of its own yet: the answer has it.
-    return true;
+    GameScreen* screen = GameScreenOf(_app);
+    return !screen || screen->HasAnswerFocus();
 }
 
 void ZarnLogic::FocusAnswerInput() {
