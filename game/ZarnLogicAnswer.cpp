@@ -130,7 +130,7 @@ void ZarnLogic::FocusAnswerInput() {
         _answerInput->SetFocus();
     }
     if (_app && _app->GetScript())
-        _app->GetScript()->GetGameScreen()->SetAnswerFocus();
+        _app->GetScript()->GetGameScreen()->SetAnswerFocus(true);
 }
 
 void ZarnLogic::EnableAnswerInput() {

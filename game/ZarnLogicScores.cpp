@@ -57,7 +57,7 @@ void ZarnLogic::SetSoloWinners() {
 
     ZarnMPScript* script = MainScriptOf(_app);
     if (GameScreen* screen = GameScreenOf(_app))
-        screen->_redScores.Sort(3);
+        screen->GetMainScoreList()->Sort(3);
     // The same records, in the same order, as the main score list shows.
     PlayerDataSource list;
     list.teamMode = (script && script->_teamMode) ? 0 : -1;

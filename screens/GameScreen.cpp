@@ -1,5 +1,13 @@
 #include "screens/GameScreen.h"
 
+#include "framework/cast/CastMemberImage.h"
+#include "framework/config/ConfigFile.h"
+
+bool ChatCover::MouseDown(int /*x*/, int /*y*/, int /*button*/) { return true; }
+
+// built with the screens
+bool InactiveChatCover::MouseDown(int /*x*/, int /*y*/, int /*button*/) { return true; }
+
 GameScreen::GameScreen() { _backgroundImage = L"img_gamebackground"; }
 GameScreen::~GameScreen() = default;
 
@@ -7,8 +15,6 @@ GameScreen::~GameScreen() = default;
 void GameScreen::Init(int mode) { _mode = mode; }
 void GameScreen::Tick() {}
 void GameScreen::Activate(bool on) { ChatScreen::Activate(on); }
-void GameScreen::AddSystemText(const std::wstring& /*text*/, int /*colorIndex*/) {}
-void GameScreen::AddChatMessage(const std::wstring& /*sender*/, const std::wstring& /*text*/) {}
 void GameScreen::EnableChat(bool /*on*/) {}
 void GameScreen::PlayersChanged() {}
 void GameScreen::SendChatLine() {}
@@ -16,16 +22,51 @@ void GameScreen::RefreshLists() {}
 void GameScreen::OnRoomLockChanged() {}
 void GameScreen::ButtonClicked(int id, int /*value*/) { OnButtonClicked(id); }
 void GameScreen::OnButtonClicked(int /*id*/) {}
+void GameScreen::Cue(CastMember* /*member*/, int code, int value) {
+    if (code == CUE_CODE && value == CUE_LISTS_SHOWN)
+        ShowScoreLists(true);
+}
+void GameScreen::Cue(CastMember* member, int code, const std::wstring& /*text*/) { Cue(member, code, 0); }
+void GameScreen::CuePoint(CastMember* member, int code, int number) { Cue(member, code, number); }
+void GameScreen::OnKeyDown(CastMember* /*input*/, int /*key*/, int /*mods*/, wchar_t /*character*/, bool /*down*/,
+                           const std::wstring& /*text*/) {}
 void GameScreen::ClearPlayers() {}
+void GameScreen::AnimateScoreLists(bool open) {
+    if (!open)
+        ShowScoreLists(false);
+}
+void GameScreen::ShowScoreLists(bool shown) { _listsShown = shown; }
+void GameScreen::HighlightPlayer(const std::wstring& name, bool on) {
+    _mainList.HighlightPlayer(name, on);
+    if (_mode == TEAM)
+        _blueList.HighlightPlayer(name, on);
+}
+void GameScreen::HighlightAll(bool on) {
+    _mainList.HighlightAll(on);
+    if (_mode == TEAM)
+        _blueList.HighlightAll(on);
+}
+void GameScreen::RefreshScoreLists() {
+    _mainList.Refresh();
+    if (_mode == TEAM)
+        _blueList.Refresh();
+}
+void GameScreen::SetHeaderScores(int /*main*/, int /*blue*/) {}
+void GameScreen::SetPlayerPoints(const std::wstring& name, int points) {
+    _mainList.SetPlayerPoints(name, points);
+    if (_mode == TEAM)
+        _blueList.SetPlayerPoints(name, points);
+}
+void GameScreen::SortScoreListsByPoints() {
+    _mainList.Sort(3);
+    if (_mode == TEAM)
+        _blueList.Sort(3);
+}
+int GameScreen::FindScoreRow(const std::wstring& name) {
+    const int row = _mainList.IndexOfPlayer(name);
+    return row != -1 ? row : _blueList.IndexOfPlayer(name);
+}
 bool GameScreen::KeyPressed(int /*key*/, int /*mods*/) { return false; }
-void GameScreen::SetHeaderScores(int /*red*/, int /*blue*/) {}
-void GameScreen::HighlightAll(bool /*on*/) {}
-void GameScreen::HighlightPlayer(const std::wstring& /*name*/, bool /*on*/) {}
-void GameScreen::SetPlayerPoints(const std::wstring& /*name*/, int /*points*/) {}
-void GameScreen::RefreshScoreLists() {}
-void GameScreen::ShowScoreLists(bool show) { _scoreListsShown = show; }
-void GameScreen::AnimateScoreLists(bool /*in*/) {}
-void GameScreen::SortScoreListsByPoints() {}
-void GameScreen::SetAnswerFocus() {}
-void GameScreen::ToggleFocus() {}
-void GameScreen::FadeChatCover(bool /*in*/) {}
+void GameScreen::SetAnswerFocus(bool answer) { _answerFocus = answer; }
+void GameScreen::ToggleFocus() { SetAnswerFocus(!_answerFocus); }
+void GameScreen::FadeChatCover(bool /*show*/) {}
