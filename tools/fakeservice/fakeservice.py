@@ -219,6 +219,7 @@ class LobbyConnection:
         self.ending = ENDINGS[service.ending or self.scenario.ending]
         self.orid = None  # the ORID this connection was sent
         self.player = None
+        self.lobby = ""  # the room the player signed in to
         self.thread = threading.Thread(target=self.run, name="conn-%d" % number, daemon=True)
 
     # --- life -------------------------------------------------------------
@@ -245,6 +246,9 @@ class LobbyConnection:
     def close(self, by="service"):
         if self.open:
             self.open = False
+            web = getattr(self.service, "web", None)
+            if web and self.player and self.lobby:
+                web.player_left(self.lobby, self.player)
             if by:
                 self.record(event="closed", by=by)
         try:
@@ -379,6 +383,10 @@ class LobbyConnection:
             self.play("login-failed")
             return
         self.player = player
+        self.lobby = child_text(request, "lobby")
+        web = getattr(self.service, "web", None)
+        if web and self.lobby:
+            web.player_joined(self.lobby, player, child_text(request, "team"))
         shown = "" if mode == "ok-empty-player" else escape(player)
         self.send_line("<c2m><login-result><result>true</result><session-id>%s</session-id>"
                        "<player>%s</player></login-result></c2m>" % (escape(self.session_id()), shown))
@@ -598,6 +606,8 @@ class LobbyService:
                     conn.proceed.set()
             elif command == "close" and len(words) == 2:
                 self.queue(words[1], ("close", None))
+            elif getattr(self, "web", None) and command in self.web.COMMANDS:
+                self.status(self.web.command(line))
             else:
                 self.status("error", "bad command:", line.strip())
 
@@ -660,6 +670,7 @@ def main(argv=None):
         except (OSError, ValueError) as e:
             print("fakeservice: web side: %s" % e, file=sys.stderr)
             return 2
+        service.web.lobby = "127.0.0.1:%d" % service.port
         service.web.start()
     service.serve()
     return 0
