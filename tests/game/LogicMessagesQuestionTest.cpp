@@ -6,6 +6,7 @@
 
 #include "comm/PC1.h"
 #include "game/QuestionRecord.h"
+#include "shell/ZarnMPConfigFile.h"
 
 #include <climits>
 
@@ -112,13 +113,18 @@ TEST_F(LogicQuestions, UndecipherableQuestionChangesNothing) {
     EXPECT_TRUE(w.harness.LogContains(L"   Question could not be deciphered!"));
 }
 
-TEST_F(LogicQuestions, DumpSwitchLogsTheKeys) {
-    LogicWorld w;
-    ASSERT_TRUE(w.booted);
-    w.AddPlayer(L"bob", 0);
-    w.app._script->_questionDump = true;
-    w.logic->ReceiveQuestion(Question(L"Q1", {{L"a9", 25}}));
-    EXPECT_TRUE(w.harness.LogContains(L"   (a9) 25 CAT"));
+TEST_F(LogicQuestions, DumpSwitchLogsTheKeysOnlyWithOperatorCommands) {
+    for (bool commands : {false, true}) {
+        SCOPED_TRACE(commands ? "operator commands on" : "operator commands off");
+        LogicWorld w;
+        ASSERT_TRUE(w.booted);
+        w.AddPlayer(L"bob", 0);
+        w.app._config->_operatorCommands = commands;
+        w.app._script->_questionDump = true;
+        w.logic->ReceiveQuestion(Question(L"Q1", {{L"a9", 25}}));
+        EXPECT_TRUE(w.harness.LogContains(L"   (a9) 25"));
+        EXPECT_EQ(w.harness.LogContains(L"CAT"), commands) << "the deciphered key";
+    }
 }
 
 TEST_F(LogicQuestions, RightAnswers) {

@@ -219,6 +219,7 @@ class LobbyConnection:
         self.ending = ENDINGS[service.ending or self.scenario.ending]
         self.orid = None  # the ORID this connection was sent
         self.player = None
+        self.lobby = ""  # the room the player signed in to
         self.thread = threading.Thread(target=self.run, name="conn-%d" % number, daemon=True)
 
     # --- life -------------------------------------------------------------
@@ -247,6 +248,9 @@ class LobbyConnection:
     def close(self, by="service"):
         if self.open:
             self.open = False
+            web = getattr(self.service, "web", None)
+            if web and self.player and self.lobby:
+                web.player_left(self.lobby, self.player)
             if by:
                 self.record(event="closed", by=by)
         try:
@@ -400,6 +404,10 @@ class LobbyConnection:
             self.play("login-failed")
             return
         self.player = player
+        self.lobby = child_text(request, "lobby")
+        web = getattr(self.service, "web", None)
+        if web and self.lobby:
+            web.player_joined(self.lobby, player, child_text(request, "team"))
         shown = "" if mode == "ok-empty-player" else escape(player)
         self.send_line("<c2m><login-result><result>true</result><session-id>%s</session-id>"
                        "<player>%s</player></login-result></c2m>" % (escape(self.session_id()), shown))
@@ -625,6 +633,8 @@ class LobbyService:
                     conn.proceed.set()
             elif command == "close" and len(words) == 2:
                 self.queue(words[1], ("close", None))
+            elif getattr(self, "web", None) and command in self.web.COMMANDS:
+                self.status(self.web.command(line))
             else:
                 self.status("error", "bad command:", line.strip())
 
@@ -684,20 +694,6 @@ def main(argv=None):
         print("fakeservice: %s" % e, file=sys.stderr)
         return 2
     service = LobbyService(scenario, args.port, args.record, args.deadline, args.ending)
-    if args.games:
-        import gamehost
-        if not 0 <= args.bots <= 12 or not 0.1 <= args.time_scale <= 100:
-            parser.error("bots must be 0..12 and the time scale between 0.1 and 100")
-        try:
-            bank = gamehost.load_bank(args.bank or gamehost.DEFAULT_BANK)
-            key = args.answer_key or gamehost.answer_key_from_config()
-            rooms = [(name, kind == "Team") for kind, listed in web_side.ROOMS.items() for _h, name, *_ in listed]
-            service.host = gamehost.GameHost(bank, key, args.bots, args.time_scale, args.game_seed,
-                                             lambda text: service.record({"game": text}), rooms)
-        except (OSError, ValueError, gamehost.BankError) as e:
-            print("fakeservice: game host: %s" % e, file=sys.stderr)
-            return 2
-        service.host.thread.start()
     if args.web_port is not None:
         accounts = {name: (password, passid or "") for name, (password, passid) in scenario.accounts.items()}
         try:
@@ -707,7 +703,23 @@ def main(argv=None):
         except (OSError, ValueError) as e:
             print("fakeservice: web side: %s" % e, file=sys.stderr)
             return 2
+        service.web.lobby = "127.0.0.1:%d" % service.port
         service.web.start()
+    if args.games:
+        import gamehost
+        if not 0 <= args.bots <= 12 or not 0.1 <= args.time_scale <= 100:
+            parser.error("bots must be 0..12 and the time scale between 0.1 and 100")
+        try:
+            bank = gamehost.load_bank(args.bank or gamehost.DEFAULT_BANK)
+            key = args.answer_key or gamehost.answer_key_from_config()
+            rooms = [(name, kind == "Team") for kind, listed in web_side.ROOMS.items() for _h, name, *_ in listed]
+            service.host = gamehost.GameHost(bank, key, args.bots, args.time_scale, args.game_seed,
+                                             lambda text: service.record({"game": text}), rooms,
+                                             getattr(service, "web", None))
+        except (OSError, ValueError, gamehost.BankError) as e:
+            print("fakeservice: game host: %s" % e, file=sys.stderr)
+            return 2
+        service.host.thread.start()
     service.serve()
     return 0
 
