@@ -875,3 +875,30 @@ class GameHost:
     def records(self):
         with self.lock:
             return {name: list(room.record) for name, room in self.rooms.items()}
+
+
+def main(argv=None):
+    """--questions: every round and Rushpot question of the bank as the host sends it, one a
+    line (the client's own checks read them)."""
+    import argparse
+    import sys
+    parser = argparse.ArgumentParser(description="The fake service's game host (run it through fakeservice.py --games).")
+    parser.add_argument("--questions", action="store_true", help="print the bank's question messages")
+    parser.add_argument("--bank", default=DEFAULT_BANK)
+    parser.add_argument("--answer-key")
+    args = parser.parse_args(argv)
+    if not args.questions:
+        parser.error("nothing to do (the host runs inside fakeservice.py --games)")
+    try:
+        host = GameHost(load_bank(args.bank), args.answer_key or answer_key_from_config(), bots=0)
+    except (OSError, ValueError, BankError) as e:
+        print("gamehost: %s" % e, file=sys.stderr)
+        return 2
+    room = Room(host, "bank", False, 0)
+    for q in host.bank["round"] + host.bank["rushpot"]:
+        print(room.question_message(q))
+    return 0
+
+
+if __name__ == "__main__":
+    raise SystemExit(main())
