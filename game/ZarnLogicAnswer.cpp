@@ -119,8 +119,8 @@ void ZarnLogic::ShowAnswerInput(int withPass) {
 }
 
 bool ZarnLogic::HasAnswerFocus() const {
-    // The game screen keeps no chat/answer focus of its own yet: the answer has it.
-    return true;
+    GameScreen* screen = GameScreenOf(_app);
+    return !screen || screen->HasAnswerFocus();
 }
 
 void ZarnLogic::FocusAnswerInput() {
@@ -131,7 +131,7 @@ void ZarnLogic::FocusAnswerInput() {
         _answerInput->SetFocus();
     }
     if (_app && _app->GetScript())
-        _app->GetScript()->GetGameScreen()->SetAnswerFocus();
+        _app->GetScript()->GetGameScreen()->SetAnswerFocus(true);
 }
 
 void ZarnLogic::EnableAnswerInput() {
