@@ -340,7 +340,10 @@ void LogicRound::TestAnswer() {
             SetState(ANSWERING);
             ChangeState(ANSWERING);
         } else {
-            // In the last second a repeat counts as running out of time.
+            // In the last second a repeat counts as running out of time. The clock stops first,
+            // so its own time-out cannot send the empty answer a second time.
+            if (countdown)
+                countdown->ChangeState(CastMemberCountdownTimer::LEAVE_STATE);
             SendIncorrect(L"");
             _ranOutOfTime = true;
             _passed = false;
