@@ -12,6 +12,7 @@
 #include "game/AnswerBoxImage.h"
 #include "game/AnswerInputField.h"
 #include "game/CastMemberCountdownTimer.h"
+#include "game/LogicRound.h"
 #include "game/LogicSubScript.h"
 #include "game/QuestionRecord.h"
 #include "screens/GameScreen.h"
@@ -118,8 +119,8 @@ void ZarnLogic::ShowAnswerInput(int withPass) {
 }
 
 bool ZarnLogic::HasAnswerFocus() const {
-    // The game screen keeps no chat/answer focus of its own yet: the answer has it.
-    return true;
+    GameScreen* screen = GameScreenOf(_app);
+    return !screen || screen->HasAnswerFocus();
 }
 
 void ZarnLogic::FocusAnswerInput() {
@@ -215,6 +216,9 @@ void ZarnLogic::SubmitAnswer() {
         } else if (_round == 1) {
             if (_countdown)
                 _countdown->ChangeState(100);
+            if (GetState() == PLAY_ROUND_STATE)
+                if (auto* round = dynamic_cast<LogicRound*>(_subScript))
+                    round->ClearAnswerDisplays(true, true);
             int skip = 0;
             if (text == L"..LEAPRP")
                 skip = 4;
