@@ -694,20 +694,6 @@ def main(argv=None):
         print("fakeservice: %s" % e, file=sys.stderr)
         return 2
     service = LobbyService(scenario, args.port, args.record, args.deadline, args.ending)
-    if args.games:
-        import gamehost
-        if not 0 <= args.bots <= 12 or not 0.1 <= args.time_scale <= 100:
-            parser.error("bots must be 0..12 and the time scale between 0.1 and 100")
-        try:
-            bank = gamehost.load_bank(args.bank or gamehost.DEFAULT_BANK)
-            key = args.answer_key or gamehost.answer_key_from_config()
-            rooms = [(name, kind == "Team") for kind, listed in web_side.ROOMS.items() for _h, name, *_ in listed]
-            service.host = gamehost.GameHost(bank, key, args.bots, args.time_scale, args.game_seed,
-                                             lambda text: service.record({"game": text}), rooms)
-        except (OSError, ValueError, gamehost.BankError) as e:
-            print("fakeservice: game host: %s" % e, file=sys.stderr)
-            return 2
-        service.host.thread.start()
     if args.web_port is not None:
         accounts = {name: (password, passid or "") for name, (password, passid) in scenario.accounts.items()}
         try:
@@ -719,6 +705,21 @@ def main(argv=None):
             return 2
         service.web.lobby = "127.0.0.1:%d" % service.port
         service.web.start()
+    if args.games:
+        import gamehost
+        if not 0 <= args.bots <= 12 or not 0.1 <= args.time_scale <= 100:
+            parser.error("bots must be 0..12 and the time scale between 0.1 and 100")
+        try:
+            bank = gamehost.load_bank(args.bank or gamehost.DEFAULT_BANK)
+            key = args.answer_key or gamehost.answer_key_from_config()
+            rooms = [(name, kind == "Team") for kind, listed in web_side.ROOMS.items() for _h, name, *_ in listed]
+            service.host = gamehost.GameHost(bank, key, args.bots, args.time_scale, args.game_seed,
+                                             lambda text: service.record({"game": text}), rooms,
+                                             getattr(service, "web", None))
+        except (OSError, ValueError, gamehost.BankError) as e:
+            print("fakeservice: game host: %s" % e, file=sys.stderr)
+            return 2
+        service.host.thread.start()
     service.serve()
     return 0
 
