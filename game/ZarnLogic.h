@@ -179,6 +179,8 @@ public:
     void ResetAnswerInput();
     // Whether the game screen has the keyboard on the answer rather than the chat line.
     bool HasAnswerFocus() const;
+    // Whether the answer field may take typing now (the round has not locked it).
+    bool IsAnswerInputEnabled() const { return _answerEnabled; }
     // The keyboard to the answer field: typing allowed while the input is enabled.
     void FocusAnswerInput();
 

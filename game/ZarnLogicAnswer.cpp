@@ -12,6 +12,7 @@
 #include "game/AnswerBoxImage.h"
 #include "game/AnswerInputField.h"
 #include "game/CastMemberCountdownTimer.h"
+#include "game/LogicRound.h"
 #include "game/LogicSubScript.h"
 #include "game/QuestionRecord.h"
 #include "screens/GameScreen.h"
@@ -131,8 +132,8 @@ void ZarnLogic::ShowAnswerInput(int withPass) {
 }
 
 bool ZarnLogic::HasAnswerFocus() const {
-    // The game screen keeps no chat/answer focus of its own yet: the answer has it.
-    return true;
+    GameScreen* screen = GameScreenOf(_app);
+    return !screen || screen->HasAnswerFocus();
 }
 
 void ZarnLogic::FocusAnswerInput() {
@@ -143,7 +144,7 @@ void ZarnLogic::FocusAnswerInput() {
         _answerInput->SetFocus();
     }
     if (_app && _app->GetScript())
-        _app->GetScript()->GetGameScreen()->SetAnswerFocus();
+        _app->GetScript()->GetGameScreen()->SetAnswerFocus(true);
 }
 
 void ZarnLogic::EnableAnswerInput() {
@@ -230,6 +231,9 @@ void ZarnLogic::SubmitAnswer() {
             // Only a real leap ends the round: a stray "..." must not cost the player it.
             if (_countdown)
                 _countdown->ChangeState(100);
+            if (GetState() == PLAY_ROUND_STATE)
+                if (auto* round = dynamic_cast<LogicRound*>(_subScript))
+                    round->ClearAnswerDisplays(true, true);
             _roundIndex = _round = leap;
             for (int i = 0; i < leap; ++i)
                 if (_app && _app->_matcher)
