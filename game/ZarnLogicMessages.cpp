@@ -57,6 +57,10 @@ void ZarnLogic::ReceiveQuestion(const std::wstring& message) {
     DebugVar(0, L"==> R%d", _round);
     DebugVar(0, L" ");
     DebugVar(0, L"ZarnLogic::ReceiveQuestion()");
+    if (_questionCount >= QUESTION_SLOTS) {
+        DebugVar(-1, L"   ... the game's %d questions are in: question dropped", QUESTION_SLOTS);
+        return;
+    }
     if (_app)
         _app->_roster.ClearAllQuestionFlags();
 
@@ -424,6 +428,11 @@ void ZarnLogic::ReceiveAward(const std::vector<std::wstring>& fields) {
     award.type = FieldToInt(fields[1]);
     award.amount = FieldToInt(fields[2]);
     award.quantity = FieldToInt(fields[3]);
+    if (_awards.size() >= MAX_AWARDS) {
+        DebugVar(-1, L"   ... %d awards already: award %s - %s dropped", static_cast<int>(MAX_AWARDS),
+                 fields[1].c_str(), fields[2].c_str());
+        return;
+    }
     _awards.push_back(award);
     DebugVar(0, L"Received award %s - %s", fields[1].c_str(), fields[2].c_str());
     DebugVar(0, L"Awards received so far:");
