@@ -185,6 +185,8 @@ bool CastMemberDialog::Init(ConfigFile* config, const std::wstring& section) {
         style.color = _textColor;
         style.width = item->GetRect().w;
         style.justify = item->GetKind() == DialogItem::BUTTON ? fw::JUSTIFY_CENTER : fw::JUSTIFY_LEFT;
+        // Texts and box labels run over several lines within their item; a button keeps one.
+        style.wrap = item->GetKind() == DialogItem::TEXT || item->GetKind() == DialogItem::CHECKBOX;
         if (item->GetKind() == DialogItem::CHECKBOX)
             style.width = std::max(1, item->GetRect().w - 30);
         item->Renderer().Set(item->GetText(), style);
@@ -526,6 +528,7 @@ void ControlCheckBox::AddTo(CastMemberDialog* dialog, int id, bool ticked, bool)
     fw::TextStyle style;
     style.font = fw::GetDialogFont();
     style.width = std::max(1, _rect.w - 30);
+    style.wrap = true;
     item->Renderer().Set(_text, style);
     dialog->AddItem(std::move(item));
     _dialog = dialog;
