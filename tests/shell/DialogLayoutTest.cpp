@@ -77,6 +77,19 @@ TEST_F(DialogLayout, EveryMessageDialog) {
     Check("disconnected-reason");
 }
 
+TEST_F(DialogLayout, SignInWithAndWithoutItsMessages) {
+    Script().ShowLoginDialog(L"");
+    Check("signin");
+    LoginDialog* d = Script().GetLoginDialog();
+    ASSERT_NE(d, nullptr);
+    for (const wchar_t* reason : {L"Wrong user name or password.", L"Please type your user name.",
+                                  L"Please type your password.",
+                                  L"This account is locked. Please write to support to have it opened again."}) {
+        d->ShowLoginError(reason);
+        Check("signin-" + std::to_string(Debug::WS2S(reason).size()));
+    }
+}
+
 TEST_F(DialogLayout, OptionsRulesAndMenus) {
     Script().ShowOptions();
     Check("options");
