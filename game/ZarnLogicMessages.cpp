@@ -5,6 +5,7 @@
 
 #include "framework/cast/CastMemberTextImage.h"
 #include "game/LogicSubScript.h"
+#include "game/LogicSurveyQuestion.h"
 #include "game/QuestionRecord.h"
 #include "screens/GameScreen.h"
 #include "shell/Bot.h"
@@ -56,6 +57,10 @@ void ZarnLogic::ReceiveQuestion(const std::wstring& message) {
     DebugVar(0, L"==> R%d", _round);
     DebugVar(0, L" ");
     DebugVar(0, L"ZarnLogic::ReceiveQuestion()");
+    if (_questionCount >= QUESTION_SLOTS) {
+        DebugVar(-1, L"   ... the game's %d questions are in: question dropped", QUESTION_SLOTS);
+        return;
+    }
     if (_app)
         _app->_roster.ClearAllQuestionFlags();
 
@@ -143,8 +148,10 @@ void ZarnLogic::ReceiveRightAnswer(const std::wstring& player, const std::wstrin
         _app->_roster.SetQuestionFlag(name, index);
 }
 
-// While the survey question is shown it is also the current question.
+// While the survey runs, answers go to its question, whatever the board shows.
 std::wstring ZarnLogic::GetCurrentQuestionId() {
+    if (_surveyActive)
+        return _surveyQuestion ? _surveyQuestion->GetId() : std::wstring();
     return _currentQuestion ? _currentQuestion->GetId() : std::wstring();
 }
 
@@ -246,6 +253,8 @@ void ZarnLogic::ReceiveRoundOver(const std::vector<std::wstring>& fields) {
         }
     } else if (_surveyActive) {
         DebugVar(0, L"   ... and fixing the survey time");
+        if (auto* survey = dynamic_cast<LogicSurveyQuestion*>(_subScript))
+            survey->SetSecondsLeft(27);
         _roundIndex = _questionCount = 0;
         _round = _multiplier = 1;
         _expectedTotal = 0;
@@ -419,6 +428,11 @@ void ZarnLogic::ReceiveAward(const std::vector<std::wstring>& fields) {
     award.type = FieldToInt(fields[1]);
     award.amount = FieldToInt(fields[2]);
     award.quantity = FieldToInt(fields[3]);
+    if (_awards.size() >= MAX_AWARDS) {
+        DebugVar(-1, L"   ... %d awards already: award %s - %s dropped", static_cast<int>(MAX_AWARDS),
+                 fields[1].c_str(), fields[2].c_str());
+        return;
+    }
     _awards.push_back(award);
     DebugVar(0, L"Received award %s - %s", fields[1].c_str(), fields[2].c_str());
     DebugVar(0, L"Awards received so far:");

@@ -100,6 +100,25 @@ TEST_F(LogicQuestions, HugeAverageDoesNotOverflowTheExpectedTotal) {
     EXPECT_EQ(w.logic->_expectedTotal, INT_MAX);
 }
 
+TEST_F(LogicQuestions, TheTableHoldsAGamesNineQuestions) {
+    LogicWorld w;
+    ASSERT_TRUE(w.booted);
+    w.AddPlayer(L"bob", 0);
+    int total = 0;
+    for (int i = 0; i < 12; ++i) {
+        if (i == 9)
+            total = w.logic->_expectedTotal;
+        w.app._roster.SetQuestionFlag(L"bob", 1);
+        w.logic->ReceiveQuestion(Question(L"Q" + std::to_wstring(i), {{L"a1", 10}}));
+    }
+    ASSERT_EQ(w.logic->_questionSlots.size(), 9u);
+    EXPECT_EQ(w.logic->_questionCount, 9);
+    EXPECT_EQ(w.logic->_questionSlots[8]->GetId(), L"Q8");
+    EXPECT_EQ(w.logic->_expectedTotal, total) << "a dropped question adds nothing";
+    EXPECT_TRUE(w.harness.LogContains(L"   ... the game's 9 questions are in: question dropped"));
+    EXPECT_TRUE(Find(w, L"bob")->answerFound[1]) << "a dropped question clears no flags";
+}
+
 TEST_F(LogicQuestions, UndecipherableQuestionChangesNothing) {
     LogicWorld w;
     ASSERT_TRUE(w.booted);

@@ -449,4 +449,10 @@ TEST(LogicMessages, Awards) {
     EXPECT_TRUE(w.harness.LogContains(L"Received award  7x - -5"));
     EXPECT_TRUE(w.harness.LogContains(L"   Type = 3, amount = 250, qty = 1"));
     EXPECT_TRUE(w.harness.LogContains(L"   Type = 7, amount = -5, qty = 2"));
+
+    for (int i = 0; i < 100; ++i)
+        w.logic->ReceiveAward(Fields(L"awd~2~" + std::to_wstring(i) + L"~1"));
+    ASSERT_EQ(w.logic->_awards.size(), ZarnLogic::MAX_AWARDS);
+    EXPECT_EQ(w.logic->_awards.back().amount, static_cast<int>(ZarnLogic::MAX_AWARDS) - 3) << "the first ones kept";
+    EXPECT_TRUE(w.harness.LogContains(L"awards already: award 2 - 99 dropped"));
 }

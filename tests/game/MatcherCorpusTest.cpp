@@ -20,12 +20,7 @@
 
 namespace {
 
-// The matcher takes milliseconds per pair: a sample of the boards for now.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int BOARD_STRIDE = 32;
-#else
-constexpr int BOARD_STRIDE = 4;
-#endif
+constexpr int BOARD_STRIDE = 1;
 
 const char* const FIXTURE = ZARN_SOURCE_DIR "/tests/game/fixtures/answer_corpus.txt.gz";
 constexpr int KEYS_PER_BOARD = QuestionRecord::MAX_ANSWERS;
