@@ -104,7 +104,7 @@ std::string JsonValue(const std::string& line, const std::string& key) {
     return out;
 }
 
-// One player's result in the host's game record: "name":{"final":N,...,"rounds":[a,b,c,d],...}
+// One player's result in the host's game record: "name": {"final": N, ..., "rounds": [a, b, c, d], ...}
 struct HostResult {
     int final = -1;
     int rounds = -1;
@@ -112,10 +112,11 @@ struct HostResult {
 
 std::map<std::string, HostResult> ParseRecord(const std::string& json) {
     std::map<std::string, HostResult> out;
-    const auto players = json.find("\"players\":{");
+    const std::string head = "\"players\": {";
+    const auto players = json.find(head);
     if (players == std::string::npos)
         return out;
-    size_t at = players + 11;
+    size_t at = players + head.size();
     while (true) {
         const auto nameStart = json.find('"', at);
         if (nameStart == std::string::npos)
@@ -194,6 +195,9 @@ protected:
         const double ms = duration<double, std::milli>(steady_clock::now() - t0).count();
         _frames.push_back({ms, LogicState()});
         NotePhase();
+        // The wrap-up's points, before the next game resets them.
+        if (LogicState() == 11 && _gameOverPoints.empty())
+            _gameOverPoints = ClientPoints();
     }
 
     // Real time passes (the host plays on) while the client keeps its frames.
@@ -383,7 +387,7 @@ protected:
             if (afterRounds.count(name)) {
                 EXPECT_EQ(afterRounds.at(name), result.rounds) << "points after round 4";
             }
-            EXPECT_EQ(app._roster.GetPoints(Debug::S2WS(name)), result.final) << "points after the wrap-up";
+            EXPECT_EQ(_gameOverPoints[name], result.final) << "points after the wrap-up";
         }
         CheckTypedAnswers();
         EXPECT_FALSE(HostRecords("<lobbygame>rsq~</lobbygame>").empty()) << "the survey asked for a question";
@@ -431,6 +435,7 @@ protected:
     std::string _shotPrefix = "solo";
     std::string _shotPath;
     unsigned _shotAt = 0;
+    std::map<std::string, int> _gameOverPoints;
 };
 
 class LateJoin : public WholeGame {
