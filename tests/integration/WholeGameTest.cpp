@@ -70,11 +70,11 @@ const char* PhaseName(int state) {
     case 11:
     case 12:
     case 13:
-        return "game over";
+        return "game-over";
     case 14:
         return "survey";
     default:
-        return "new game";
+        return "new-game";
     }
 }
 
@@ -163,7 +163,7 @@ protected:
                                          "--game-seed", "7", "--deadline", "900"};
         for (const std::string& a : ExtraArguments())
             args.push_back(a);
-        _service = std::make_unique<FakeServiceProcess>("lobby.scn", args);
+        _service = std::make_unique<FakeServiceProcess>("games.scn", args);
         ASSERT_GT(service().Port(), 0) << "the fake service did not start";
         ASSERT_TRUE(harness.Boot(app));
         app._script->_musicOn = true;
@@ -391,7 +391,7 @@ protected:
         }
         CheckTypedAnswers();
         EXPECT_FALSE(HostRecords("<lobbygame>rsq~</lobbygame>").empty()) << "the survey asked for a question";
-        const std::vector<std::string> order = {"round", "summary", "rushpot", "wrap-up", "game over", "survey"};
+        const std::vector<std::string> order = {"round", "summary", "rushpot", "wrap-up", "game-over", "survey"};
         size_t at = 0;
         for (const std::string& phase : _phases)
             if (at < order.size() && phase == order[at])

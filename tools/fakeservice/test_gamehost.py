@@ -216,9 +216,13 @@ class Client:
 class Host:
     def __init__(self, *extra):
         self.record = tempfile.NamedTemporaryFile(suffix=".jsonl", delete=False).name
+        # Any name may sign in: each scripted client has its own.
+        with tempfile.NamedTemporaryFile("w", suffix=".scn", delete=False) as f:
+            f.write("login ok\n")
+        self.scenario = f.name
         self.proc = subprocess.Popen(
             [sys.executable, os.path.join(HERE, "fakeservice.py"), "--port", "0", "--deadline", "120",
-             "--scenario", os.path.join(HERE, "games.scn"), "--record", self.record, "--games",
+             "--scenario", self.scenario, "--record", self.record, "--games",
              "--time-scale", str(SCALE)] + list(extra),
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.port = int(self.proc.stdout.readline().rsplit(":", 1)[1])
@@ -228,6 +232,7 @@ class Host:
         self.proc.stdin.flush()
         self.proc.wait(timeout=10)
         os.unlink(self.record)
+        os.unlink(self.scenario)
 
     def notes(self):
         with open(self.record) as f:
