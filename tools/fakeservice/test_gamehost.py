@@ -323,6 +323,33 @@ class WholeGames(unittest.TestCase):
         late.close()
 
 
+class Votes(unittest.TestCase):
+    def setUp(self):
+        self.host = Host("--bots", "4")
+
+    def tearDown(self):
+        self.host.stop()
+
+    def test_lock_and_boot_votes_with_the_computer_players(self):
+        me = Client(self.host.port, "tester", "Early Birds_6")
+        self.assertTrue(me.wait(lambda: len(me.lobby) >= 5))
+        me.send("lr~")
+        self.assertTrue(me.wait(lambda: any(c in ("lrs", "lrf") for c in me.codes()), 10), me.codes())
+        first = next(m for m in me.got if m.startswith("lr"))
+        self.assertRegex(first, r"^(lr~tester~\d+|lrs|lrf)$")
+        bot = next(n for n, _ in me.lobby if n != "tester")
+        me.send("bp~" + bot.upper())
+        self.assertTrue(me.wait(lambda: any(m.startswith(("bps~", "bpf~")) for m in me.got)
+                                or (any(m.startswith("bp~") for m in me.got) and me.wait(lambda: False, 0.5)), 10))
+        votes = [m for m in me.got if m.startswith("bp")]
+        self.assertRegex(votes[0], r"^bp~%s~\d+$|^bps~%s$" % (bot, bot))
+        if any(m == "bps~" + bot for m in me.got):
+            self.assertTrue(me.wait(lambda: bot in me.removed, 5), "a booted player leaves the room")
+        me.send("bp~" + bot)
+        self.assertTrue(me.wait(lambda: "bpf~3" in me.got or bot in me.removed, 5), "one boot vote a game")
+        me.close()
+
+
 class TeamGame(unittest.TestCase):
     def setUp(self):
         self.host = Host("--bots", "0")
