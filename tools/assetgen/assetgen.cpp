@@ -610,13 +610,18 @@ int GenerateImages(const std::string &data, const std::string &out, TTF_Font *fo
             Sheet sheet(w * cols, h * rows);
             // "rowtints": a palette index per row (a team's colour, for instance).
             auto rowTints = Split(sec.Get("rowtints"), ',');
+            // "labels": a label per column (a strike count, for instance), else "label" for all.
+            auto labels = Split(sec.Get("labels"), ',');
             for (int r = 0; r < rows; ++r) {
                 Rgba rowTint = static_cast<size_t>(r) < rowTints.size() ? ParseInk(rowTints[static_cast<size_t>(r)], tint)
                                                                          : tint;
-                for (int c = 0; c < cols; ++c)
+                for (int c = 0; c < cols; ++c) {
+                    const std::string label =
+                        static_cast<size_t>(c) < labels.size() ? Trim(labels[static_cast<size_t>(c)]) : sec.Get("label");
                     if (!DrawBoardFrame(sheet, sec, c * w, r * h, w, h, c, r, rowTint, font, small))
-                        DrawFrame(sheet, c * w, r * h, w, h, c, r, sec.Get("look", "panel"), sec.Get("label"),
-                                  rowTint, font, small);
+                        DrawFrame(sheet, c * w, r * h, w, h, c, r, sec.Get("look", "panel"), label, rowTint, font,
+                                  small);
+                }
             }
             std::string path = out + "/" + file;
             MakeDirs(path);
