@@ -1,5 +1,7 @@
 #include "shell/ZarnMP.h"
 
+#include "comm/HttpGet.h"
+
 #include "comm/Date.h"
 #include "comm/OrvoComm.h"
 #include "comm/PC1.h"
@@ -143,6 +145,8 @@ bool ZarnMP::OnInit(int argc, char** argv) {
 
     _config = new ZarnMPConfigFile(L"cfg/ZarnMP.cfg", false);
     _avatarHost = _config->Value(L"net", L"avatarhost", L"NoDefault").AsString();
+    HttpGet::SetLimits(_config->Value(L"net", L"httpreceivetimeout", HttpGet::DEFAULT_RECEIVE_TIMEOUT_MS).AsInt(),
+                       _config->Value(L"net", L"httprequestlimit", HttpGet::DEFAULT_REQUEST_LIMIT_MS).AsInt());
     _netName = _config->Value(L"net", L"netname", L"NoDefault").AsString();
     // The service's key for the answer keys; set before anything is deciphered.
     if (!PC1::SetKey(WS2S(_config->Value(L"crypto", L"answerkey", L"NoDefault").AsString())))
