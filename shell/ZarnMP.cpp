@@ -81,11 +81,15 @@ ZarnMP::~ZarnMP() {
         SignOffMatcher();
         DeleteMatcher();
     }
-    // A loader the shut-down wait did not take: stopped by Shutdown already, so it can go.
+    // A loader the shut-down wait did not take is still in a request. The thread touches the
+    // screens, the readers and the loader, so it must end before they go; every request ends
+    // within the request limit, and the loader's destructor waits for it.
     if (_script && _script->_avatarLoader) {
-        _script->_avatarLoader->PleaseDie();
-        if (!_script->_avatarLoader->IsRunning())
-            delete _script->_avatarLoader;
+        AvatarLoader* loader = _script->_avatarLoader;
+        loader->PleaseDie();
+        if (loader->IsRunning())
+            DebugVar(-1, L"Waiting for the avatar loader's last request to end");
+        delete loader;
         _script->_avatarLoader = nullptr;
     }
     // The script's teardown may still read the configuration.
