@@ -41,6 +41,8 @@ import urllib.parse
 import struct
 import zlib
 
+from cipher import PC1
+
 MAX_BODY = 1 << 20
 SNIFF_SECONDS = 5.0
 TITLE = "Zarnival"
@@ -132,53 +134,6 @@ def avatar_colour(name):
     """The colour of a player's avatar: from the name, so a test can tell avatars apart."""
     digest = zlib.crc32(name.encode("utf-8"))
     return (digest & 0xFF, (digest >> 8) & 0xFF, (digest >> 16) & 0xFF)
-
-
-class PC1:
-    """The PC1 cipher (128-bit key) and its text form, enciphering only: the sign-in page
-    hands the player's password back in this form."""
-
-    def __init__(self, key):
-        if len(key) != 16:
-            raise ValueError("the PC1 key must be 16 characters")
-        self.key = [ord(c) & 0xFF for c in key]
-
-    def encrypt(self, plain):
-        key = list(self.key)
-        words = [0] * 8
-        regs = {"si": 0, "x1a2": 0}
-
-        def mix(i):
-            bx, cx = 0x4E35, 0x015A
-            dx = (regs["x1a2"] + i) & 0xFFFF
-            ax = words[i]
-            ax, regs["si"] = regs["si"], ax
-            ax, dx = dx, ax
-            if ax:
-                ax = (ax * bx) & 0xFFFF
-            ax, cx = cx, ax
-            if ax:
-                ax = (ax * regs["si"]) & 0xFFFF
-                cx = (ax + cx) & 0xFFFF
-            ax, regs["si"] = regs["si"], ax
-            ax = (ax * bx) & 0xFFFF
-            dx = (cx + dx) & 0xFFFF
-            ax = (ax + 1) & 0xFFFF
-            regs["x1a2"] = dx
-            words[i] = ax
-            return ax ^ dx
-
-        out = []
-        for p in plain:
-            k = 0
-            for i in range(8):
-                word = (key[2 * i] << 8) | key[2 * i + 1]
-                words[i] = word if i == 0 else words[i - 1] ^ word
-                k ^= mix(i)
-            key = [b ^ p for b in key]
-            c = p ^ (k >> 8) ^ (k & 0xFF)
-            out.append("%d." % (c - 256 if c > 127 else c))
-        return "".join(out)
 
 
 def make_certificates(directory):
