@@ -376,6 +376,33 @@ void DrawFrame(Sheet &s, int ox, int oy, int w, int h, int col, int row, const s
         s.Text(font, label, ox + w / 2, oy + h / 2, dark, false);
         return;
     }
+    // The game screen: the board's stripes, and a light column for the room's lists.
+    if (look == "gamebackground") {
+        DrawFrame(s, ox, oy, w, h, col, row, "background", label, tint, font, small);
+        const int split = w * 3 / 4 + 4;
+        s.RoundRect(ox + split, oy, w - split, h, 0, {228, 232, 238}, {192, 200, 212});
+        s.RoundRect(ox + split, oy, 3, h, 0, PALETTE[0], Darker(PALETTE[0], 0.3));
+        return;
+    }
+    // A row with a clear strip at its foot, where the next row's avatar may reach up.
+    if (look == "playercell") {
+        const int body = h - h / 5;
+        s.RoundRect(ox, oy, w, body, 5, Lighter(tint, 0.35), Darker(tint, 0.05));
+        s.RoundRect(ox + 2, oy + body - 1, w - 4, 1, 0, Darker(tint, 0.35), Darker(tint, 0.35));
+        return;
+    }
+    // See-through, over something that is switched off.
+    if (look == "veil") {
+        s.RoundRect(ox, oy, w, h, 6, {tint.r, tint.g, tint.b, 150}, {tint.r, tint.g, tint.b, 190});
+        return;
+    }
+    // An oval with its label on the left, the digits drawn over its right part.
+    if (look == "scoreoval") {
+        s.Ellipse(ox, oy, w, h, Lighter(tint, 0.3), Darker(tint, 0.35));
+        s.Ellipse(ox + 3, oy + 3, w - 6, h - 6, Lighter(tint, 0.45), tint);
+        s.Text(small, label, ox + w / 4 + 2, oy + h / 2, PALETTE[11], true);
+        return;
+    }
     if (look == "cell" || look == "roomcell" || look == "bevel") {
         bool locked = look == "roomcell" && (row & 1);
         bool selected = look == "roomcell" && (row & 2);
