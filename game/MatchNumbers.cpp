@@ -74,16 +74,34 @@ enum NumberList { LIST_UNITS, LIST_ORDINALS, LIST_TENS, LIST_TENTHS, LIST_MULTIP
 const char* const* const NUMBER_TABLES[LIST_COUNT] = {UNITS, ORDINALS, TENS, TENTHS, MULTIPLIERS};
 const int NUMBER_TABLE_SIZES[LIST_COUNT] = {UNIT_COUNT, UNIT_COUNT, TENS_COUNT, TENS_COUNT, MULTIPLIER_COUNT};
 
+struct NumberWordLengths {
+    std::size_t lengths[LIST_COUNT][UNIT_COUNT] = {};
+    NumberWordLengths() {
+        for (int l = 0; l < LIST_COUNT; ++l)
+            for (int i = 0; i < NUMBER_TABLE_SIZES[l]; ++i)
+                lengths[l][i] = std::strlen(NUMBER_TABLES[l][i]);
+    }
+};
+
 // Exact in every list first, then the loose comparison in the same order.
 bool LookUpNumberWord(const char* word, int& list, int& index) {
+    if (!word)
+        return false;
+    static const NumberWordLengths table;
+    const std::size_t length = std::strlen(word);
     for (int loose = 0; loose < 2; ++loose)
-        for (int l = 0; l < LIST_COUNT; ++l) {
-            index = FindInWordTable(NUMBER_TABLES[l], NUMBER_TABLE_SIZES[l], word, loose != 0);
-            if (index >= 0) {
-                list = l;
-                return true;
+        for (int l = 0; l < LIST_COUNT; ++l)
+            for (int i = 0; i < NUMBER_TABLE_SIZES[l]; ++i) {
+                const char* entry = NUMBER_TABLES[l][i];
+                const std::size_t n = table.lengths[l][i];
+                const bool found = loose ? WordsSimilar(entry, n, word, length)
+                                         : n == length && std::memcmp(entry, word, n) == 0;
+                if (found) {
+                    list = l;
+                    index = i;
+                    return true;
+                }
             }
-        }
     return false;
 }
 
