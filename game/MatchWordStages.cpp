@@ -283,14 +283,26 @@ bool WordsSimilar(const char* a, const char* b) {
 }
 
 bool WordsSimilar(const char* a, std::size_t la, const char* b, std::size_t lb) {
+    const bool shortWord = la <= 3 || lb <= 3;
     if (la && lb) {
         // Every test but the typo's keeps the first letter and at most 7 letters of length.
         if (a[0] != b[0])
             return TypoPossible(la, lb) && MatchTypo(a, b) > 0;
-        if ((la > lb ? la - lb : lb - la) > 7)
+        const std::size_t diff = la > lb ? la - lb : lb - la;
+        if (diff > 7)
             return false;
+        // What each test needs of the common beginning (see the stages); without any, only
+        // the typo test is left.
+        const std::size_t common = CommonPrefix(a, la, b, lb);
+        const std::size_t longest = std::max(la, lb);
+        if (common == la && la == lb)
+            return true;
+        const bool ordinal = common == std::min(la, lb) && diff == 2;
+        const bool plural = common + 4 >= longest;
+        const bool endings = common >= 3 && common + 7 >= longest;
+        if (!ordinal && !plural && !endings)
+            return !shortWord && MatchTypo(a, b) > 0;
     }
-    const bool shortWord = la <= 3 || lb <= 3;
     if (shortWord && std::strcmp(a, b) == 0)
         return true;
     if (MatchOrdinalSuffix(a, b) > 0 || MatchPlural(a, b) > 0 || RemoveEndings(a, b) > 0)
