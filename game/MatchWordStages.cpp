@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -37,7 +36,7 @@ std::size_t CommonPrefix(const char* a, std::size_t la, const char* b, std::size
 
 bool IsDoubledLetter(char c) { return c && std::strchr(DOUBLED_LETTERS, c); }
 
-// The word ending lengths and whether a word of n letters ends with each.
+// The lengths of the word endings, measured once.
 struct EndingTable {
     std::size_t lengths[WORD_ENDING_COUNT];
     EndingTable() {
