@@ -59,21 +59,24 @@ test: deps
 bench: build-default
 	@for b in build/default/bin/bench_*; do [ -x "$$b" ] && $$b; done
 
-# The local fake service in the background (lobby on 127.0.0.1:11999, web pages and avatars on
-# 127.0.0.1:11980, as the shipped configuration says), then the client; headless unless
-# SDL_VIDEODRIVER says otherwise (SDL_VIDEODRIVER=x11 make run for a window).
+# The local fake service in the background, hosting games with computer players in every room
+# (lobby on 127.0.0.1:11999, web pages and avatars on
+# 127.0.0.1:11980, as the shipped configuration says), then the client: in a window when an X
+# display answers, headless (with the virtual mixer) when none does and in CI; SDL_VIDEODRIVER
+# chooses otherwise (tools/rundriver.sh).
 RUN_LOBBY_PORT ?= 11999
 RUN_WEB_PORT ?= 11980
 run: build-default
 	@mkdir -p build/default; \
-	python3 tools/fakeservice/fakeservice.py --port $(RUN_LOBBY_PORT) --web-port $(RUN_WEB_PORT) \
+	python3 tools/fakeservice/fakeservice.py --port $(RUN_LOBBY_PORT) --web-port $(RUN_WEB_PORT) --games --bots 3 \
 		--deadline 86400 < /dev/null > build/default/fakeservice.log 2>&1 & svc=$$!; \
 	trap 'kill $$svc 2>/dev/null' EXIT INT TERM; \
 	for i in $$(seq 100); do grep -q '^web \(ca\|tls off\)' build/default/fakeservice.log 2>/dev/null && break; sleep 0.1; done; \
 	if ! kill -0 $$svc 2>/dev/null; then echo "the fake service did not start:"; cat build/default/fakeservice.log; exit 1; fi; \
 	echo "fake service: $$(head -1 build/default/fakeservice.log) (log: build/default/fakeservice.log)"; \
-	video=$${SDL_VIDEODRIVER:-dummy}; audio=$${FW_AUDIO:-}; [ "$$video" = dummy ] && [ -z "$$audio" ] && audio=virtual; \
+	video=$$(tools/rundriver.sh); audio=$${FW_AUDIO:-}; [ "$$video" = dummy ] && [ -z "$$audio" ] && audio=virtual; \
 	ca=$$(sed -n 's/^web ca //p' build/default/fakeservice.log | head -1); \
+	echo "client: video $$video, sound $${audio:-mixer}"; \
 	cd build/default/run && SDL_VIDEODRIVER=$$video FW_AUDIO=$$audio FW_BROWSER_CAFILE=$$ca ../bin/ZarnivalMP
 
 clean:

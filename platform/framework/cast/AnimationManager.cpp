@@ -205,7 +205,7 @@ void AnimationManager::RouteKey(const SDL_KeyboardEvent& key) {
     if (!cast)
         return;
     if (CastMemberDialog* dialog = cast->GetDialog()) {
-        if (dialog->HandleKey(sym))
+        if (dialog->HandleKey(sym, mod))
             return;
     }
     CastMember* focus = cast->GetFocus();
