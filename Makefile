@@ -59,7 +59,8 @@ test: deps
 bench: build-default
 	@for b in build/default/bin/bench_*; do [ -x "$$b" ] && $$b; done
 
-# The local fake service in the background (lobby on 127.0.0.1:11999, web pages and avatars on
+# The local fake service in the background, hosting games with computer players in every room
+# (lobby on 127.0.0.1:11999, web pages and avatars on
 # 127.0.0.1:11980, as the shipped configuration says), then the client: in a window when an X
 # display answers, headless (with the virtual mixer) when none does and in CI; SDL_VIDEODRIVER
 # chooses otherwise (tools/rundriver.sh).
@@ -67,7 +68,7 @@ RUN_LOBBY_PORT ?= 11999
 RUN_WEB_PORT ?= 11980
 run: build-default
 	@mkdir -p build/default; \
-	python3 tools/fakeservice/fakeservice.py --port $(RUN_LOBBY_PORT) --web-port $(RUN_WEB_PORT) \
+	python3 tools/fakeservice/fakeservice.py --port $(RUN_LOBBY_PORT) --web-port $(RUN_WEB_PORT) --games --bots 3 \
 		--deadline 86400 < /dev/null > build/default/fakeservice.log 2>&1 & svc=$$!; \
 	trap 'kill $$svc 2>/dev/null' EXIT INT TERM; \
 	for i in $$(seq 100); do grep -q '^web \(ca\|tls off\)' build/default/fakeservice.log 2>/dev/null && break; sleep 0.1; done; \

@@ -279,6 +279,13 @@ bool CussFilter::LoadListsText(const std::string& text, const std::string& origi
             Log::error("Chat filter pattern of an unknown form skipped, " + where + line);
             continue;
         }
+        // Site names are tested on single words, so anything but letters would never match.
+        if (section == &lists->sites &&
+            std::any_of(pattern.text.begin(), pattern.text.end(),
+                        [](char c) { return c != '*' && !IsText(static_cast<unsigned char>(c)); })) {
+            Log::error("Chat filter site name that no word can hold skipped, " + where + line);
+            continue;
+        }
         section->push_back(std::move(pattern));
     }
     Install(std::move(lists));
@@ -289,15 +296,6 @@ std::string CussFilter::FilterMsg(const std::string& message, bool wordFilter) {
     const std::shared_ptr<const Lists> lists = CurrentLists();
     std::string out(message);
     std::vector<std::pair<size_t, size_t>> hits;
-    // Characters that became symbols for another site's name; writing a word back never
-    // brings their letters back.
-    std::vector<bool> siteText(message.size(), false);
-    auto put = [&](size_t at, const std::string& text) {
-        for (size_t k = 0; k < text.size() && at + k < out.size(); ++k) {
-            if (!siteText[at + k])
-                out[at + k] = text[k];
-        }
-    };
     size_t pos = 0;
     while (pos < message.size()) {
         bool isWord = false;
@@ -316,32 +314,17 @@ std::string CussFilter::FilterMsg(const std::string& message, bool wordFilter) {
         CharSet wSet = SetOf(w);
         CharSet jSet = SetOf(j);
 
-        // Other sites: the word alone, or joined with what follows it ("www.", ".com"); only the
-        // matched text becomes symbols. A word that is itself a site name is done; a word that
-        // only precedes one (as in "name.com") is still tested as a word.
+        // Other sites' names, whatever the flag: only the matched name becomes symbols, and
+        // the word is done.
         bool site = false;
         for (const Pattern& pattern : lists->sites) {
-            const std::string* text = nullptr;
-            if (wSet.Holds(pattern.need) && MatchesGlob(pattern, w, 0) >= 0) {
-                text = &w;
-                site = true;
-            } else if (!sep.empty() && jSet.Holds(pattern.need) && MatchesGlob(pattern, j, 0) >= 0) {
-                text = &j;
-            }
-            if (text == nullptr)
+            if (!wSet.Holds(pattern.need) || MatchesGlob(pattern, w, 0) < 0)
                 continue;
+            site = true;
             hits.clear();
-            PieceHits(*text, pattern, hits);
-            for (const auto& hit : hits) {
-                const std::string symbols = Grumble(hit.second);
-                for (size_t k = 0; k < hit.second; ++k) {
-                    const size_t at = p + hit.first + k;
-                    if (!siteText[at]) {
-                        out[at] = symbols[k];
-                        siteText[at] = true;
-                    }
-                }
-            }
+            PieceHits(w, pattern, hits);
+            for (const auto& hit : hits)
+                out.replace(p + hit.first, hit.second, Grumble(hit.second));
         }
         if (site || !wordFilter) {
             pos = p + w1.size();
@@ -357,7 +340,7 @@ std::string CussFilter::FilterMsg(const std::string& message, bool wordFilter) {
             }
         }
         if (wordHit) {
-            put(p, w);
+            out.replace(p, w.size(), w);
             j.replace(0, w1.size(), w);
             jSet = SetOf(j);
         }
@@ -373,7 +356,7 @@ std::string CussFilter::FilterMsg(const std::string& message, bool wordFilter) {
             }
         }
         if (pairHit) {
-            put(p, j);
+            out.replace(p, j.size(), j);
             pos = p + j.size(); // the following word was tested with this one
         } else {
             pos = p + w1.size();

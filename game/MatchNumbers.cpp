@@ -63,7 +63,8 @@ int MatchOrdinalSuffix(const char* a, const char* b) {
     // The ending follows the last digit alone: 11ST, 12ND, 13RD.
     const int position = std::abs(IntegerValue(number) % 10);
     const char* ending = position < ORDINAL_ENDING_COUNT ? ORDINAL_ENDINGS[position] : "TH";
-    return std::string(number) + ending == other ? 90 : 0;
+    const std::size_t n = std::strlen(number);
+    return std::strncmp(other, number, n) == 0 && std::strcmp(other + n, ending) == 0 ? 90 : 0;
 }
 
 namespace {

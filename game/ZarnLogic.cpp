@@ -556,8 +556,8 @@ void ZarnLogic::DoState(int state) {
             _app->_roster.ResetAllPoints();
         }
         if (screen) {
-            screen->_redScores.ResetPoints();
-            screen->_blueScores.ResetPoints();
+            screen->GetMainScoreList()->ResetPoints();
+            screen->GetBlueScoreList()->ResetPoints();
             screen->HighlightAll(false);
             screen->SetHeaderScores(-1, -1);
         }

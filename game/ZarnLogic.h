@@ -7,6 +7,7 @@
 #include "framework/cast/Listeners.h"
 #include "framework/core/Types.h"
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -71,6 +72,10 @@ public:
     };
     static constexpr int WORD_SLOTS = 36;
     static constexpr int ANSWER_SLOTS = 8;
+    // A game's questions: rounds 1 to 4, then the five Rushpot questions.
+    static constexpr int QUESTION_SLOTS = 9;
+    // More awards than a game gives; the wrap-up shows each of them.
+    static constexpr std::size_t MAX_AWARDS = 32;
 
     explicit ZarnLogic(GameTime* time);
     ~ZarnLogic() override;
@@ -174,6 +179,8 @@ public:
     void ResetAnswerInput();
     // Whether the game screen has the keyboard on the answer rather than the chat line.
     bool HasAnswerFocus() const;
+    // Whether the answer field may take typing now (the round has not locked it).
+    bool IsAnswerInputEnabled() const { return _answerEnabled; }
     // The keyboard to the answer field: typing allowed while the input is enabled.
     void FocusAnswerInput();
 

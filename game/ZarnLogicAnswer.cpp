@@ -12,6 +12,7 @@
 #include "game/AnswerBoxImage.h"
 #include "game/AnswerInputField.h"
 #include "game/CastMemberCountdownTimer.h"
+#include "game/LogicRound.h"
 #include "game/LogicSubScript.h"
 #include "game/QuestionRecord.h"
 #include "screens/GameScreen.h"
@@ -37,6 +38,19 @@ Color DefineColor(const ConfigFile* config, const wchar_t* r, const wchar_t* g, 
         return v < 0 ? 0 : (v > 255 ? 255 : v);
     };
     return Color(channel(r), channel(g), channel(b), 255);
+}
+
+// The rounds a leap command skips; 0 for any other text.
+int RoundsToLeap(const std::wstring& text) {
+    if (text == L"..LEAPRP")
+        return 4;
+    if (text == L"..LEAP4")
+        return 3;
+    if (text == L"..LEAP3")
+        return 2;
+    if (text == L"..LEAP2")
+        return 1;
+    return 0;
 }
 
 } // namespace
@@ -118,8 +132,8 @@ void ZarnLogic::ShowAnswerInput(int withPass) {
 }
 
 bool ZarnLogic::HasAnswerFocus() const {
-    // The game screen keeps no chat/answer focus of its own yet: the answer has it.
-    return true;
+    GameScreen* screen = GameScreenOf(_app);
+    return !screen || screen->HasAnswerFocus();
 }
 
 void ZarnLogic::FocusAnswerInput() {
@@ -130,7 +144,7 @@ void ZarnLogic::FocusAnswerInput() {
         _answerInput->SetFocus();
     }
     if (_app && _app->GetScript())
-        _app->GetScript()->GetGameScreen()->SetAnswerFocus();
+        _app->GetScript()->GetGameScreen()->SetAnswerFocus(true);
 }
 
 void ZarnLogic::EnableAnswerInput() {
@@ -203,33 +217,27 @@ void ZarnLogic::SubmitAnswer() {
         return;
     }
 
-    // Operator commands: never sent.
-    if (text.compare(0, 2, L"..") == 0) {
+    // Operator commands, never sent; with them off such a text is an answer like any other.
+    if (ZarnMP::OperatorCommandsEnabled() && text.compare(0, 2, L"..") == 0) {
         ZarnMPScript* script = _app ? _app->GetScript() : nullptr;
+        const int leap = RoundsToLeap(text);
         if (text == L"..ZLISTON" || text == L"..ZLISTOFF") {
             if (script)
                 script->_questionDump = text == L"..ZLISTON";
         } else if (text == L"..ZKYON" || text == L"..ZKYOFF") {
             if (script)
                 script->_showQuestionId = text == L"..ZKYON";
-        } else if (_round == 1) {
+        } else if (_round == 1 && leap > 0) {
+            // Only a real leap ends the round: a stray "..." must not cost the player it.
             if (_countdown)
                 _countdown->ChangeState(100);
-            int skip = 0;
-            if (text == L"..LEAPRP")
-                skip = 4;
-            else if (text == L"..LEAP4")
-                skip = 3;
-            else if (text == L"..LEAP3")
-                skip = 2;
-            else if (text == L"..LEAP2")
-                skip = 1;
-            if (skip > 0) {
-                _roundIndex = _round = skip;
-                for (int i = 0; i < skip; ++i)
-                    if (_app && _app->_matcher)
-                        _app->_matcher->SendAdvanceRound();
-            }
+            if (GetState() == PLAY_ROUND_STATE)
+                if (auto* round = dynamic_cast<LogicRound*>(_subScript))
+                    round->ClearAnswerDisplays(true, true);
+            _roundIndex = _round = leap;
+            for (int i = 0; i < leap; ++i)
+                if (_app && _app->_matcher)
+                    _app->_matcher->SendAdvanceRound();
             ChangeState(FINISH_ROUND_STATE);
         }
         Sound::Play(L"AU_RUSH_POT_5X3");

@@ -5,6 +5,7 @@
 
 #include "framework/cast/CastMemberTextImage.h"
 #include "game/LogicSubScript.h"
+#include "game/LogicSurveyQuestion.h"
 #include "game/QuestionRecord.h"
 #include "screens/GameScreen.h"
 #include "shell/Bot.h"
@@ -28,12 +29,14 @@ int ClampToInt(long long value) {
     return value > INT_MAX ? INT_MAX : (value < INT_MIN ? INT_MIN : static_cast<int>(value));
 }
 
-// A message with fewer fields after its code than needed is logged and skipped.
-bool HasFieldsAfterCode(const wchar_t* handler, const std::vector<std::wstring>& fields, std::size_t needed) {
+// A message with fewer fields after its code than needed is logged and, unless the handler
+// says otherwise, skipped.
+bool HasFieldsAfterCode(const wchar_t* handler, const std::vector<std::wstring>& fields, std::size_t needed,
+                        const wchar_t* outcome = L"message skipped") {
     if (fields.size() > needed)
         return true;
-    Debug::DebugVar(-1, L"ZarnLogic::%s() - %d fields after the code, %d needed: message skipped", handler,
-                    fields.empty() ? 0 : static_cast<int>(fields.size()) - 1, static_cast<int>(needed));
+    Debug::DebugVar(-1, L"ZarnLogic::%s() - %d fields after the code, %d needed: %s", handler,
+                    fields.empty() ? 0 : static_cast<int>(fields.size()) - 1, static_cast<int>(needed), outcome);
     return false;
 }
 
@@ -54,6 +57,10 @@ void ZarnLogic::ReceiveQuestion(const std::wstring& message) {
     DebugVar(0, L"==> R%d", _round);
     DebugVar(0, L" ");
     DebugVar(0, L"ZarnLogic::ReceiveQuestion()");
+    if (_questionCount >= QUESTION_SLOTS) {
+        DebugVar(-1, L"   ... the game's %d questions are in: question dropped", QUESTION_SLOTS);
+        return;
+    }
     if (_app)
         _app->_roster.ClearAllQuestionFlags();
 
@@ -73,7 +80,8 @@ void ZarnLogic::ReceiveQuestion(const std::wstring& message) {
     ++_questionCount;
 
     ZarnMPScript* script = MainScriptOf(_app);
-    const bool dump = script && script->_questionDump;
+    // The answer keys reach the log only for a developer who switched both on.
+    const bool dump = script && script->_questionDump && ZarnMP::OperatorCommandsEnabled();
     DebugVar(0, L"   Question is '%s'", question->_text.c_str());
     DebugVar(0, L"   Question ID is %s", question->GetId().c_str());
     DebugVar(0, L"   ReceiveIndex is %d", _questionCount);
@@ -82,7 +90,7 @@ void ZarnLogic::ReceiveQuestion(const std::wstring& message) {
                  dump ? question->AnswerKey(i).c_str() : L"");
     DebugFlush();
 
-    if (script && script->_showQuestionId)
+    if (script && script->_showQuestionId && ZarnMP::OperatorCommandsEnabled())
         if (GameScreen* screen = GameScreenOf(_app))
             screen->AddSystemText(L"Question ID: " + question->GetId(), 20);
 
@@ -140,8 +148,10 @@ void ZarnLogic::ReceiveRightAnswer(const std::wstring& player, const std::wstrin
         _app->_roster.SetQuestionFlag(name, index);
 }
 
-// While the survey question is shown it is also the current question.
+// While the survey runs, answers go to its question, whatever the board shows.
 std::wstring ZarnLogic::GetCurrentQuestionId() {
+    if (_surveyActive)
+        return _surveyQuestion ? _surveyQuestion->GetId() : std::wstring();
     return _currentQuestion ? _currentQuestion->GetId() : std::wstring();
 }
 
@@ -243,6 +253,8 @@ void ZarnLogic::ReceiveRoundOver(const std::vector<std::wstring>& fields) {
         }
     } else if (_surveyActive) {
         DebugVar(0, L"   ... and fixing the survey time");
+        if (auto* survey = dynamic_cast<LogicSurveyQuestion*>(_subScript))
+            survey->SetSecondsLeft(27);
         _roundIndex = _questionCount = 0;
         _round = _multiplier = 1;
         _expectedTotal = 0;
@@ -274,17 +286,20 @@ void ZarnLogic::ReceiveRoundOver(const std::vector<std::wstring>& fields) {
 }
 
 void ZarnLogic::ReceiveGameOver(const std::vector<std::wstring>& fields) {
-    if (!HasFieldsAfterCode(L"ReceiveGameOver", fields, 1))
-        return;
+    // Without a count, or with a negative one, there is neither a forfeit nor a pair to read;
+    // the end of a practice player's bonus round below still follows.
+    const bool counted = HasFieldsAfterCode(L"ReceiveGameOver", fields, 1, L"no forfeit, no values");
     DebugVar(0, L"ZarnLogic::ReceiveGameOver()");
     // The forfeit is decided by the count as sent; the pairs read are those present.
-    const int sent = std::max(0, FieldToInt(fields[1]));
+    const int sent = counted ? FieldToInt(fields[1]) : -1;
+    if (counted && sent < 0)
+        DebugVar(-1, L"   ... count %d: no forfeit, no values", sent);
     if (sent == 0) {
         if (ZarnMPScript* script = MainScriptOf(_app)) {
             script->ChangeState(111);
             script->CloseDialogs();
         }
-    } else {
+    } else if (sent > 0) {
         const int pairs = ClampedCount(fields, 2);
         for (int k = 0; k < pairs; ++k) {
             const std::size_t at = 2 + 2 * static_cast<std::size_t>(k);
@@ -355,13 +370,14 @@ void ZarnLogic::ReceiveRoundProgress(const std::vector<std::wstring>& fields) {
 }
 
 void ZarnLogic::ReceiveRushpotScores(const std::vector<std::wstring>& fields) {
-    if (!HasFieldsAfterCode(L"ReceiveRushpotScores", fields, 1))
-        return;
+    // A message without its count is still the scores' arrival (with none), or the logic
+    // would wait for them for ever.
+    const bool counted = HasFieldsAfterCode(L"ReceiveRushpotScores", fields, 1, L"taken as no scores");
     DebugVar(0, L"ZarnLogic::ReceiveRushpotScores()");
     if (_gotRushpotScores)
         return;
     _rushpotScores.clear();
-    const int pairs = ClampedCount(fields, 2);
+    const int pairs = counted ? ClampedCount(fields, 2) : 0;
     for (int k = 0; k < pairs; ++k) {
         const std::size_t at = 2 + 2 * static_cast<std::size_t>(k);
         const std::wstring name = LowerName(fields[at]);
@@ -412,6 +428,11 @@ void ZarnLogic::ReceiveAward(const std::vector<std::wstring>& fields) {
     award.type = FieldToInt(fields[1]);
     award.amount = FieldToInt(fields[2]);
     award.quantity = FieldToInt(fields[3]);
+    if (_awards.size() >= MAX_AWARDS) {
+        DebugVar(-1, L"   ... %d awards already: award %s - %s dropped", static_cast<int>(MAX_AWARDS),
+                 fields[1].c_str(), fields[2].c_str());
+        return;
+    }
     _awards.push_back(award);
     DebugVar(0, L"Received award %s - %s", fields[1].c_str(), fields[2].c_str());
     DebugVar(0, L"Awards received so far:");

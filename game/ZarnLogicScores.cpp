@@ -55,29 +55,26 @@ void ZarnLogic::SetSoloWinners() {
         return;
     }
 
-    ZarnMPScript* script = MainScriptOf(_app);
-    if (GameScreen* screen = GameScreenOf(_app))
-        screen->_redScores.Sort(3);
-    // The same records, in the same order, as the main score list shows.
-    PlayerDataSource list;
-    list.teamMode = (script && script->_teamMode) ? 0 : -1;
-    list.onlyIncluded = true;
-    list.Update();
-    list.Sort(3);
-
-    const int count = list.Count();
+    GameScreen* screen = GameScreenOf(_app);
+    if (!screen)
+        return;
+    // The ranking is the one the players see: the main score list, highest first.
+    ScoreListView* list = screen->GetMainScoreList();
+    list->Sort(3);
+    const int count = list->GetCount();
     if (count == 0)
         return;
     const int half = (count + 1) / 2;
-    const int cut = list.players[half - 1].points;
+    const int cut = list->GetPoints(half - 1);
     bool belowCut = false;
     for (int i = 0; i < count; ++i) {
-        const PlayerRecord& p = list.players[i];
-        if (i >= half && p.points < cut)
+        const std::wstring name = list->GetPlayerName(i);
+        const int points = list->GetPoints(i);
+        if (i >= half && points < cut)
             belowCut = true;
         const bool won = i < half || !belowCut;
-        DebugVar(0, L"   ... %s has %s rushpot with %d", p.name.c_str(), won ? L"won" : L"lost", p.points);
-        roster.SetWinner(p.name, won);
+        DebugVar(0, L"   ... %s has %s rushpot with %d", name.c_str(), won ? L"won" : L"lost", points);
+        roster.SetWinner(name, won);
     }
 }
 

@@ -20,9 +20,12 @@ public:
     Screen();
     ~Screen() override;
 
+    // Every widget added to the screen or its groups lands in this cast.
     Cast* GetCast() override;
     virtual void Tick() {}
     virtual int GetScreenType() { return -1; }
+    // On: this screen becomes current and its cast is drawn. Off: only the current screen
+    // stops being current.
     virtual void Activate(bool on);
 
 protected:

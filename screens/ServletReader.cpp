@@ -5,6 +5,7 @@
 #include "screens/Screen.h"
 #include "screens/ZVScreen.h"
 
+#include <utility>
 #include <vector>
 
 ServletReader TeamRoomReader;
@@ -26,20 +27,58 @@ ServletReader::~ServletReader() {
     CleanUp();
 }
 
+void ServletReader::SetHost(std::string host) {
+    Locked lock(_mutex);
+    _wantedHost = std::move(host);
+}
+
+void ServletReader::SetPath(std::string path) {
+    Locked lock(_mutex);
+    _wantedPath = std::move(path);
+}
+
+std::string ServletReader::GetHost() const {
+    Locked lock(_mutex);
+    return _wantedHost;
+}
+
+std::string ServletReader::GetPath() const {
+    Locked lock(_mutex);
+    return _wantedPath;
+}
+
+std::string ServletReader::GetReplyPath() const {
+    Locked lock(_mutex);
+    return _replyPath;
+}
+
 void ServletReader::Clear() {
     Locked lock(_mutex);
     _rawText.clear();
 }
 
 void ServletReader::Refresh() {
-    if (!_path.empty()) {
-        // The status does not matter: after a failure the client still holds the last good body.
-        Get(false);
+    std::string host, path;
+    {
         Locked lock(_mutex);
-        _rawText = _bodyText;
-        _newData = true;
+        host = _wantedHost;
+        path = _wantedPath;
+        _refreshWanted = false;
     }
-    _refreshWanted = false;
+    if (path.empty())
+        return;
+    HttpGet::SetHost(host);
+    HttpGet::SetPath(path);
+    const int status = Get(false);
+    if (status < 200 || status > 299) {
+        // The lists keep what they show; the next refresh asks again.
+        DebugVar(0, L"ServletReader::Refresh() - %d from %s/%s", status, S2WS(host).c_str(), S2WS(path).c_str());
+        return;
+    }
+    Locked lock(_mutex);
+    _rawText = _bodyText;
+    _replyPath = path;
+    _newData = true;
 }
 
 bool ServletReader::GotNewRawData() {
@@ -52,8 +91,19 @@ void ServletReader::ProcessedNewRawData() {
     _newData = false;
 }
 
+XMLElement* ServletReader::GetXmlFor(const std::string& path) {
+    Locked lock(_mutex);
+    if (_replyPath != path)
+        return nullptr;
+    return ParseLocked();
+}
+
 XMLElement* ServletReader::GetXml() {
     Locked lock(_mutex);
+    return ParseLocked();
+}
+
+XMLElement* ServletReader::ParseLocked() {
     if (_rawText.empty())
         return nullptr;
     _xml = std::make_unique<XMLElement>();

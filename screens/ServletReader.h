@@ -1,6 +1,9 @@
 #pragma once
 // A background-refreshed XML query of a web servlet: the main thread sets host and path and
 // asks for a refresh, the loader thread fetches, the main thread parses the reply.
+// Host and path are kept under the reader's lock and copied at the start of each fetch, so
+// the main thread may change them while a fetch runs; HttpGet's own host and path belong to
+// the fetch alone.
 
 #include "comm/HttpGet.h"
 
@@ -18,16 +21,27 @@ public:
     ServletReader();
     ~ServletReader() override;
 
+    // These hide HttpGet's: callers on the main thread go through the lock.
+    void SetHost(std::string host);
+    void SetPath(std::string path);
+    std::string GetHost() const;
+    std::string GetPath() const;
+    // The path the reply in hand was fetched for (empty before any).
+    std::string GetReplyPath() const;
+
     void Clear();
     bool GetRefreshFlag() const { return _refreshWanted; }
     void SetRefreshFlag(bool on) { _refreshWanted = on; }
-    // Loader thread only. A failed request hands the previous reply over again.
+    // Loader thread only. The flag is cleared as the fetch starts, so a request made during
+    // it is served by the next pass; a failed request delivers nothing.
     void Refresh();
     bool GotNewRawData();
     void ProcessedNewRawData();
     // Main thread; owned by the reader, valid until the next GetXml or CleanUp. Null when
     // there is no reply.
     XMLElement* GetXml();
+    // The same, but only for a reply that was fetched for this path.
+    XMLElement* GetXmlFor(const std::string& path);
     // Each child's text by its name ("1" for an empty text).
     static void GetTextChildren(XMLElement* element, std::map<std::wstring, std::wstring>& out);
     // The mutex and the parsed reply go; a second call does nothing.
@@ -38,7 +52,13 @@ public:
     static bool RefreshFlagged();
 
 protected:
+    // The caller holds the lock.
+    XMLElement* ParseLocked();
+
     std::string _rawText;
+    std::string _replyPath;
+    std::string _wantedHost;
+    std::string _wantedPath;
     SDL_mutex* _mutex = nullptr;
     std::atomic<bool> _refreshWanted{false};
     std::unique_ptr<XMLElement> _xml;

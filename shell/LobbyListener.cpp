@@ -6,6 +6,7 @@
 #include "screens/GameScreen.h"
 #include "screens/PlayerRecord.h"
 #include "screens/RoomInfo.h"
+#include "screens/SeatTable.h"
 #include "screens/ZVScreen.h"
 #include "shell/ProfileWindow.h"
 #include "shell/ZarnMP.h"
@@ -116,6 +117,25 @@ void LobbyListener::SetCaching(bool on) {
     }
 }
 
+void LobbyListener::Hold(const LobbyCacheRecord& record) {
+    auto samePlayer = [&](const LobbyCacheRecord& r) { return r.player == record.player; };
+    if (record.add) {
+        // A held addition already puts the player in: the replay ignores any later one.
+        auto heldAdd = [&](const LobbyCacheRecord& r) { return r.add && samePlayer(r); };
+        if (std::any_of(_cache.begin(), _cache.end(), heldAdd))
+            return;
+    } else {
+        // A removal leaves the player out whatever was held before it.
+        _cache.erase(std::remove_if(_cache.begin(), _cache.end(), samePlayer), _cache.end());
+    }
+    if (_cache.size() >= MAX_HELD_UPDATES) {
+        Debug::DebugVar(-1, L"===> Too many held lobby updates: %s of %S dropped",
+                        record.add ? L"add" : L"remove", record.player.c_str());
+        return;
+    }
+    _cache.push_back(record);
+}
+
 void LobbyListener::receivedMatcherIgnoreList(const std::vector<std::string>& players) {
     ZarnMatcher* matcher = Matcher();
     if (!matcher)
@@ -212,8 +232,17 @@ void LobbyListener::receivedMatcherBuddySignOn(std::string player, std::string l
         return;
     const std::wstring name = Debug::S2WS(player);
     ShowOnGameScreen(NameBeforeAt(name) + L" is on your friends list.", 21);
-    if (ZarnMPScript* script = MainScript())
-        script->_friendsPresent.push_back(name);
+    ZarnMPScript* script = MainScript();
+    if (!script)
+        return;
+    // One entry per friend, and no more than a room holds: the oldest sign-on goes first.
+    std::vector<std::wstring>& present = script->_friendsPresent;
+    present.erase(std::remove(present.begin(), present.end(), name), present.end());
+    if (present.size() >= static_cast<std::size_t>(SeatTable::SEATS)) {
+        Debug::DebugVar(0, L"===> friends present full: %s dropped", present.front().c_str());
+        present.erase(present.begin());
+    }
+    present.push_back(name);
 }
 
 void LobbyListener::receivedMatcherLobbyAdd(std::string player, int state, int team, int points, int rating,
@@ -228,7 +257,7 @@ void LobbyListener::receivedMatcherLobbyAdd(std::string player, int state, int t
         record.points = points;
         record.rating = rating;
         record.score = score;
-        _cache.push_back(record);
+        Hold(record);
         return;
     }
     Debug::DebugVar(0, L"===> Adding %S", player.c_str());
@@ -258,7 +287,7 @@ void LobbyListener::receivedMatcherLobbyRemove(std::string player) {
         Debug::DebugVar(0, L"===> Caching lobby-remove for %S", player.c_str());
         LobbyCacheRecord record;
         record.player = player;
-        _cache.push_back(record);
+        Hold(record);
         return;
     }
     Debug::DebugVar(0, L"===> Removing %S", player.c_str());

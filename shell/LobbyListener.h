@@ -5,6 +5,7 @@
 #include "comm/OrvoCommMatcherListener.h"
 #include "framework/core/Debug.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,11 @@ public:
     // The game-message order check: logs an unexpected code, never drops it.
     virtual bool CheckMessageOrder(const std::wstring& code);
     virtual void SetChatFilter(bool on) { _chatFilter = on; }
-    // Off replays what was held, in arrival order.
+    // Off replays what was held, in arrival order. Only what changes the replayed roster is
+    // held: at most a removal and an addition per player.
     virtual void SetCaching(bool on);
+    // Held updates beyond this many are dropped (a room holds 20 players).
+    static constexpr std::size_t MAX_HELD_UPDATES = 200;
     // Drops what was held without replaying it.
     virtual void ClearCache() { _cache.clear(); }
 
@@ -113,6 +117,7 @@ protected:
     std::string FilterChat(const std::string& text) const;
     void LogUnhandled(const wchar_t* name);
     void LogUnhandled(const wchar_t* name, const std::string& text);
+    void Hold(const LobbyCacheRecord& record);
 
     bool _chatFilter = true;
     bool _caching = false;

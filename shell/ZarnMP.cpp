@@ -1,5 +1,6 @@
 #include "shell/ZarnMP.h"
 
+#include "comm/CussFilter.h"
 #include "comm/Date.h"
 #include "comm/OrvoComm.h"
 #include "comm/PC1.h"
@@ -144,9 +145,17 @@ bool ZarnMP::OnInit(int argc, char** argv) {
     _config = new ZarnMPConfigFile(L"cfg/ZarnMP.cfg", false);
     _avatarHost = _config->Value(L"net", L"avatarhost", L"NoDefault").AsString();
     _netName = _config->Value(L"net", L"netname", L"NoDefault").AsString();
-    // The service's key for the answer keys; set before anything is deciphered.
-    if (!PC1::SetKey(WS2S(_config->Value(L"crypto", L"answerkey", L"NoDefault").AsString())))
-        DebugVar(-1, L"ZarnMP::OnInit() - the answer-key cipher key is not usable");
+    // The service's key for the answer keys; set before anything is deciphered. Without it
+    // no typed answer could ever match, so the client does not start.
+    if (!PC1::SetKey(WS2S(_config->Value(L"crypto", L"answerkey", L"NoDefault").AsString()))) {
+        DebugVar(-1, L"cfg/ZarnMP.cfg: [crypto] answerkey is missing or not 16 characters; cannot start");
+        return false;
+    }
+    // Chat shown unfiltered for a whole run is worse than no run.
+    if (!CussFilter::LoadLists(CussFilter::LISTS_FILE)) {
+        DebugVar(-1, L"%S: the chat filter lists cannot be read; cannot start", CussFilter::LISTS_FILE);
+        return false;
+    }
     _listener.SetChatFilter(_config->_chatFilter);
     LoadRatingThresholds(_config);
 
@@ -311,6 +320,11 @@ Color ZarnMP::GetTeamColor(int team) {
 }
 
 Color ZarnMP::GetPaletteColor(int index) { return index >= 0 && index < 12 ? kPalette[index] : kPalette[10]; }
+
+bool ZarnMP::OperatorCommandsEnabled() {
+    const ZarnMP* app = TheApp();
+    return app && app->_config && app->_config->_operatorCommands;
+}
 
 std::wstring ZarnMP::GetLoginName() {
     if (_script && _script->_loginRecord)

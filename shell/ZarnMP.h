@@ -57,6 +57,9 @@ public:
     void SetLockEnabled(bool enabled);
     static Color GetTeamColor(int team);
     static Color GetPaletteColor(int index);
+    // The developers' ".." commands of the answer field ([developer] operatorcommands, off by
+    // default); with them off such a text is an ordinary answer.
+    static bool OperatorCommandsEnabled();
 
     std::wstring GetLoginName();
     std::wstring GetWebHost() const { return _webHost; }

@@ -54,6 +54,7 @@ ZarnMPConfigFile::ZarnMPConfigFile(const std::wstring& path, bool flag) : Config
     _chatFilter = Value(L"cussfilter", L"enabled", L"1").AsBool();
     _beta = Value(L"welcome", L"beta", 0).AsBool();
     _staff = Value(L"welcome", L"staff", 0).AsBool();
+    _operatorCommands = Value(L"developer", L"operatorcommands", 0).AsBool();
 }
 
 ZarnMPConfigFile::~ZarnMPConfigFile() {

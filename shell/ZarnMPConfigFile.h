@@ -54,4 +54,6 @@ public:
     bool _chatFilter = true;
     bool _beta = false;
     bool _staff = false;
+    // [developer] operatorcommands: the ".." answer-field commands; off for players.
+    bool _operatorCommands = false;
 };

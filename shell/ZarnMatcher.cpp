@@ -258,8 +258,9 @@ void ZarnMatcher::SendRoundReallyOver() {
         return;
     if (!SendGame("rro~"))
         return;
+    // The roster lists names in lower case, as the scoring check above compares them.
     if (ZarnMP* app = TheApp())
-        app->_roster.SetFinished(app->GetLoginName(), true);
+        app->_roster.SetFinished(LowerAscii(app->GetLoginName()), true);
 }
 
 void ZarnMatcher::SendAdvanceRound() { SendGame("nr~"); }

@@ -86,11 +86,12 @@ TEST_F(CussFilterTest, Table) {
          true, "?\xe9?\xe9?\xe9?"},
         {"site alone", "play ZapGame today", true, "play ??????? today"},
         {"site with the flag off", "play zapgame", false, "play ???????"},
-        {"site joined with a separator", "see WWW.Zap.COM now", false, "see ????Zap???? now"},
+        {"site inside a word", "SuperZapGames", false, "Super???????s"},
+        {"addresses as such pass", "see WWW.Zap.COM now", true, "see WWW.Zap.COM now"},
         {"site word not word-tested", "zapgamedarn", true, "???????darn"},
-        {"word before a site still word-tested", "Darn.com", true, "????????"},
-        {"site symbols kept under a pair hit", "x.comfrak", true, "x????????"},
-        {"every site pattern applies", "ZapGame.com", false, "???????????"},
+        {"word before a site still word-tested", "Darn.zapgame", true, "????.???????"},
+        {"site not joined with the word before", "zap game", false, "zap game"},
+        {"every site pattern applies", "ZapGameQuizzo", false, "?????????????"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,6 +133,10 @@ TEST_F(CussFilterTest, ListsAreData) {
     EXPECT_EQ(log.Count(L"Chat filter pattern outside [sites] or [words] skipped, test line 1: stray"), 1);
     EXPECT_EQ(log.Count(L"Chat filter pattern of an unknown form skipped"), 3);
     EXPECT_TRUE(FitsMask(CussFilter::FilterMsg("zorp quuxes darn", true), "???? ????es darn"));
+    ASSERT_TRUE(CussFilter::LoadListsText("[sites]\n*.com*\n*zip.zap*\n*zipzap*\n", "sites"));
+    EXPECT_EQ(log.Count(L"Chat filter site name that no word can hold skipped"), 2);
+    EXPECT_TRUE(FitsMask(CussFilter::FilterMsg("a.com zipzap", false), "a.com ??????"));
+    ASSERT_TRUE(CussFilter::LoadListsText("stray\n[words]\nzorp\n", "test"));
 
     // An unreadable file keeps the lists in use.
     EXPECT_FALSE(CussFilter::LoadLists("/nonexistent/cussfilter.txt"));
@@ -145,8 +150,11 @@ TEST_F(CussFilterTest, ShippedLists) {
     EXPECT_TRUE(log.Lines().empty()) << Debug::WS2S(log.Lines().front());
     EXPECT_TRUE(FitsMask(CussFilter::FilterMsg("You BITCH", true), "you ?????"));
     EXPECT_TRUE(FitsMask(CussFilter::FilterMsg("what the f u c k", true), "what the ? ? ? ?"));
-    EXPECT_TRUE(FitsMask(CussFilter::FilterMsg("go to www.example.com", false), "go to ????example????"));
-    EXPECT_TRUE(FitsMask(CussFilter::FilterMsg("see http://x", false), "see ???????x"));
+    EXPECT_TRUE(FitsMask(CussFilter::FilterMsg("join me on QuizBlitz.example", false), "join me on ?????????.example"));
+    // Words that only look like parts of an address are ordinary chat, filter on or off.
+    for (bool filter : {false, true})
+        for (const std::string line : {"ok.come on", "https is fine", "the .net runtime", "www.example.com"})
+            EXPECT_EQ(CussFilter::FilterMsg(line, filter), line);
     // Ordinary words holding short rude words stay.
     const std::string clean = "The class passed its assessment; a classic cocktail at Scotland's bass pass.";
     EXPECT_EQ(CussFilter::FilterMsg(clean, true), clean);

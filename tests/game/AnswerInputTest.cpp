@@ -7,6 +7,7 @@
 #include "game/AnswerBoxImage.h"
 #include "game/AnswerInputField.h"
 #include "game/CastMemberCountdownTimer.h"
+#include "shell/ZarnMPConfigFile.h"
 
 #include <gtest/gtest.h>
 
@@ -173,14 +174,15 @@ TEST(AnswerInput, OperatorCommandsNeverLeaveTheClient) {
         bool finishRound;
     };
     const Case cases[] = {
-        {L"..LEAPRP", 1, 4, 4, true}, {L"..LEAP4", 1, 3, 3, true}, {L"..LEAP3", 1, 2, 2, true},
-        {L"..LEAP2", 1, 1, 1, true},  {L"..LEAPX", 1, 0, 1, true}, {L"..LEAP3", 2, 0, 2, false},
-        {L"..NOPE", 2, 0, 2, false},  {L"..leap3", 1, 0, 1, true},
+        {L"..LEAPRP", 1, 4, 4, true}, {L"..LEAP4", 1, 3, 3, true},  {L"..LEAP3", 1, 2, 2, true},
+        {L"..LEAP2", 1, 1, 1, true},  {L"..LEAPX", 1, 0, 1, false}, {L"..LEAP3", 2, 0, 2, false},
+        {L"..NOPE", 2, 0, 2, false},  {L"..leap3", 1, 0, 1, false}, {L"...", 1, 0, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Debug::WS2S(c.text) + " in round " + std::to_string(c.round));
         LogicWorld w;
         ASSERT_TRUE(w.booted);
+        w.app._config->_operatorCommands = true;
         w.Connect();
         w.logic->_round = c.round;
         w.logic->_roundIndex = c.round - 1;
@@ -197,16 +199,43 @@ TEST(AnswerInput, OperatorCommandsNeverLeaveTheClient) {
             EXPECT_EQ(w.logic->_roundIndex, c.roundAfter);
         }
         EXPECT_EQ(w.logic->GetNextState() == ZarnLogic::FINISH_ROUND_STATE, c.finishRound);
-        if (c.finishRound && w.logic->_countdown) {
-            EXPECT_EQ(w.logic->_countdown->GetNextState(), 100);
+        if (w.logic->_countdown) {
+            EXPECT_EQ(w.logic->_countdown->GetNextState() == 100, c.finishRound)
+                << "the clock stops only for a leap";
         }
         EXPECT_EQ(w.Sent(), std::vector<std::string>(static_cast<std::size_t>(c.sent), "nr~"));
+    }
+}
+
+TEST(AnswerInput, WithoutOperatorCommandsTwoPeriodsAreAnAnswer) {
+    for (const wchar_t* text : {L"..LEAP3", L"..ZLISTON", L"..ZKYON", L"..."}) {
+        SCOPED_TRACE(Debug::WS2S(text));
+        LogicWorld w;
+        ASSERT_TRUE(w.booted);
+        ASSERT_FALSE(ZarnMP::OperatorCommandsEnabled()) << "off as shipped";
+        w.Connect();
+        w.logic->_round = 1;
+        w.logic->_roundIndex = 0;
+        AnswerScript* script = Running(w, ZarnLogic::PLAY_ROUND_STATE, 20);
+        w.logic->_answerInput->SetText(text);
+        Audio::ClearPlayedSounds();
+        w.logic->SubmitAnswer();
+        EXPECT_FALSE(w.Played(L"AU_RUSH_POT_5X3"));
+        EXPECT_EQ(w.logic->GetTypedAnswer(), text);
+        EXPECT_EQ(script->requested, std::vector<int>{21}) << "to the answer test";
+        EXPECT_FALSE(w.logic->_answerEnabled);
+        EXPECT_NE(w.logic->GetNextState(), ZarnLogic::FINISH_ROUND_STATE);
+        EXPECT_EQ(w.logic->_round, 1);
+        EXPECT_FALSE(w.app._script->_questionDump);
+        EXPECT_FALSE(w.app._script->_showQuestionId);
+        EXPECT_TRUE(w.Sent().empty());
     }
 }
 
 TEST(AnswerInput, SwitchCommandsSetTheMainScriptsFlags) {
     LogicWorld w;
     ASSERT_TRUE(w.booted);
+    w.app._config->_operatorCommands = true;
     ZarnMPScript* script = w.app._script;
     Running(w, ZarnLogic::PLAY_ROUND_STATE, 20);
     auto submit = [&](const wchar_t* text) {

@@ -6,6 +6,7 @@
 
 #include "comm/PC1.h"
 #include "game/QuestionRecord.h"
+#include "shell/ZarnMPConfigFile.h"
 
 #include <climits>
 
@@ -99,6 +100,25 @@ TEST_F(LogicQuestions, HugeAverageDoesNotOverflowTheExpectedTotal) {
     EXPECT_EQ(w.logic->_expectedTotal, INT_MAX);
 }
 
+TEST_F(LogicQuestions, TheTableHoldsAGamesNineQuestions) {
+    LogicWorld w;
+    ASSERT_TRUE(w.booted);
+    w.AddPlayer(L"bob", 0);
+    int total = 0;
+    for (int i = 0; i < 12; ++i) {
+        if (i == 9)
+            total = w.logic->_expectedTotal;
+        w.app._roster.SetQuestionFlag(L"bob", 1);
+        w.logic->ReceiveQuestion(Question(L"Q" + std::to_wstring(i), {{L"a1", 10}}));
+    }
+    ASSERT_EQ(w.logic->_questionSlots.size(), 9u);
+    EXPECT_EQ(w.logic->_questionCount, 9);
+    EXPECT_EQ(w.logic->_questionSlots[8]->GetId(), L"Q8");
+    EXPECT_EQ(w.logic->_expectedTotal, total) << "a dropped question adds nothing";
+    EXPECT_TRUE(w.harness.LogContains(L"   ... the game's 9 questions are in: question dropped"));
+    EXPECT_TRUE(Find(w, L"bob")->answerFound[1]) << "a dropped question clears no flags";
+}
+
 TEST_F(LogicQuestions, UndecipherableQuestionChangesNothing) {
     LogicWorld w;
     ASSERT_TRUE(w.booted);
@@ -112,13 +132,18 @@ TEST_F(LogicQuestions, UndecipherableQuestionChangesNothing) {
     EXPECT_TRUE(w.harness.LogContains(L"   Question could not be deciphered!"));
 }
 
-TEST_F(LogicQuestions, DumpSwitchLogsTheKeys) {
-    LogicWorld w;
-    ASSERT_TRUE(w.booted);
-    w.AddPlayer(L"bob", 0);
-    w.app._script->_questionDump = true;
-    w.logic->ReceiveQuestion(Question(L"Q1", {{L"a9", 25}}));
-    EXPECT_TRUE(w.harness.LogContains(L"   (a9) 25 CAT"));
+TEST_F(LogicQuestions, DumpSwitchLogsTheKeysOnlyWithOperatorCommands) {
+    for (bool commands : {false, true}) {
+        SCOPED_TRACE(commands ? "operator commands on" : "operator commands off");
+        LogicWorld w;
+        ASSERT_TRUE(w.booted);
+        w.AddPlayer(L"bob", 0);
+        w.app._config->_operatorCommands = commands;
+        w.app._script->_questionDump = true;
+        w.logic->ReceiveQuestion(Question(L"Q1", {{L"a9", 25}}));
+        EXPECT_TRUE(w.harness.LogContains(L"   (a9) 25"));
+        EXPECT_EQ(w.harness.LogContains(L"CAT"), commands) << "the deciphered key";
+    }
 }
 
 TEST_F(LogicQuestions, RightAnswers) {

@@ -249,7 +249,7 @@ TEST(LogicMessages, GameOver) {
     };
     const Case cases[] = {
         {L"go~0", true, 0, 0},
-        {L"go~-3~bob~5", true, 0, 0},
+        {L"go~-3~bob~5", false, 0, 0},
         {L"go~2~BOB~40~cara~x12", false, 40, 0},
         {L"go~2~bob~40~cara~12", false, 40, 12},
         {L"go~5~bob~40~cara", false, 40, 0},
@@ -269,7 +269,11 @@ TEST(LogicMessages, GameOver) {
     }
 }
 
-TEST(LogicMessages, GameOverForAPracticePlayerInTheBonusRound) {
+// Whatever its count, the message ends the practice player's bonus round.
+class GameOverForAPracticePlayer : public testing::TestWithParam<const wchar_t*> {};
+INSTANTIATE_TEST_SUITE_P(Counts, GameOverForAPracticePlayer, testing::Values(L"go~1~anna~3", L"go~-2", L"go"));
+
+TEST_P(GameOverForAPracticePlayer, InTheBonusRound) {
     LogicWorld w;
     ASSERT_TRUE(w.booted);
     w.Settle();
@@ -278,7 +282,7 @@ TEST(LogicMessages, GameOverForAPracticePlayerInTheBonusRound) {
     w.logic->_gameStarted = w.logic->_noPass = true;
     w.logic->_currentQuestion = PutQuestion(*w.logic, 4);
     w.logic->_roundIndex = w.logic->_questionCount = 5;
-    w.logic->ReceiveGameOver(Fields(L"go~1~anna~3"));
+    w.logic->ReceiveGameOver(Fields(GetParam()));
     EXPECT_EQ(w.State(), ZarnLogic::RUSHPOT_WRAP_UP_STATE);
     EXPECT_EQ(w.logic->GetNextState(), -1) << "state 10 is not entered";
     EXPECT_EQ(w.logic->_currentQuestion, nullptr);
@@ -394,7 +398,7 @@ TEST(LogicMessages, RushpotScoresEdges) {
         std::size_t entries;
     };
     const Case cases[] = {
-        {L"rps", false, 0},
+        {L"rps", true, 0},
         {L"rps~0", true, 0},
         {L"rps~-1~bob~5", true, 0},
         {L"rps~1~bob~F", true, 1},
@@ -445,4 +449,10 @@ TEST(LogicMessages, Awards) {
     EXPECT_TRUE(w.harness.LogContains(L"Received award  7x - -5"));
     EXPECT_TRUE(w.harness.LogContains(L"   Type = 3, amount = 250, qty = 1"));
     EXPECT_TRUE(w.harness.LogContains(L"   Type = 7, amount = -5, qty = 2"));
+
+    for (int i = 0; i < 100; ++i)
+        w.logic->ReceiveAward(Fields(L"awd~2~" + std::to_wstring(i) + L"~1"));
+    ASSERT_EQ(w.logic->_awards.size(), ZarnLogic::MAX_AWARDS);
+    EXPECT_EQ(w.logic->_awards.back().amount, static_cast<int>(ZarnLogic::MAX_AWARDS) - 3) << "the first ones kept";
+    EXPECT_TRUE(w.harness.LogContains(L"awards already: award 2 - 99 dropped"));
 }

@@ -31,6 +31,8 @@ void FillRoom(LogicWorld& w, const std::vector<Seat>& seats, int team = 0) {
     for (PlayerRecord& p : w.app._roster.players)
         if (p.name == L"anna")
             p.team = team;
+    // As the game flow does after the messages that set them.
+    w.app._script->GetGameScreen()->PlayersChanged();
 }
 
 bool IsWinner(LogicWorld& w, const std::wstring& name) {

@@ -98,6 +98,7 @@ TEST(LogicStates, AWholeGameFromRoundOneToTheSurvey) {
         ASSERT_EQ(w.State(), ZarnLogic::FINISH_ROUND_STATE);
         EXPECT_FALSE(w.app._listener.IsCaching());
         EXPECT_EQ(w.Sent(), std::vector<std::string>{"rro~"});
+        EXPECT_TRUE(w.app._roster.players[0].finished) << "signed in as Anna, listed as anna";
         RoundOver(logic);
         w.Wait(999);
         EXPECT_EQ(w.State(), round < 4 ? ZarnLogic::FINISH_ROUND_STATE : ZarnLogic::RUSHPOT_STATE);

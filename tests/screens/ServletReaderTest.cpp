@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -91,7 +93,7 @@ TEST_F(ServletReaderTest, RoomRepliesReadThroughTextChildren) {
     EXPECT_FALSE(reader.GotNewRawData());
 
     const std::vector<TextMap> rooms = Rows(reader.GetXml());
-    ASSERT_EQ(rooms.size(), 2u);
+    ASSERT_GE(rooms.size(), 10u) << "more rooms than the list has rows";
     EXPECT_EQ(rooms[0], (TextMap{{L"host", L"127.0.0.1:11999"},
                                  {L"name", L"Fun Room_1"},
                                  {L"numPlayers", L"3"},
@@ -120,22 +122,50 @@ TEST_F(ServletReaderTest, TwoRefreshesLeaveTheSecondReplyAsNewData) {
     EXPECT_EQ(players[1], (TextMap{{L"name", L"bob & co"}, {L"team", L"-1"}, {L"points", L"30"}}));
 }
 
-TEST_F(ServletReaderTest, AFailedRequestHandsThePreviousReplyOverAgain) {
+TEST_F(ServletReaderTest, AFailedRequestDeliversNothing) {
     reader.SetPath("RoomListServlet?type=Zarnival+Team");
     reader.Refresh();
     reader.ProcessedNewRawData();
     const std::vector<TextMap> before = Rows(reader.GetXml());
-    ASSERT_EQ(before.size(), 1u);
+    ASSERT_FALSE(before.empty());
 
-    for (const std::string& host : {servlettest::DeadHost(), std::string()}) {
-        reader.SetHost(host);
+    const std::string host = servlettest::WebSide::Get().Host();
+    const struct {
+        std::string host, path;
+    } failures[] = {{servlettest::DeadHost(), "RoomListServlet?type=Zarnival+Solo"},
+                    {"", "RoomListServlet?type=Zarnival+Solo"},
+                    {host, "fail"},
+                    {host, "no/such/page"}};
+    for (const auto& f : failures) {
+        reader.SetHost(f.host);
+        reader.SetPath(f.path);
         reader.SetRefreshFlag(true);
         reader.Refresh();
         EXPECT_FALSE(reader.GetRefreshFlag());
-        EXPECT_TRUE(reader.GotNewRawData()) << host;
-        EXPECT_EQ(Rows(reader.GetXml()), before) << host;
-        reader.ProcessedNewRawData();
+        EXPECT_FALSE(reader.GotNewRawData()) << f.host << "/" << f.path;
+        EXPECT_EQ(Rows(reader.GetXml()), before) << "the last good reply stays: " << f.path;
+        EXPECT_EQ(reader.GetReplyPath(), "RoomListServlet?type=Zarnival+Team");
     }
+}
+
+TEST_F(ServletReaderTest, AFetchWorksOnACopyAndARequestDuringItIsServedNext) {
+    // The player list of this room answers after 1.5 s.
+    reader.SetPath("PlayerListServlet?room=Slowpoke");
+    reader.SetRefreshFlag(true);
+    std::thread worker([this] { reader.Refresh(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(reader.GetRefreshFlag()) << "cleared as the fetch started";
+    reader.SetPath("PlayerListServlet?room=Fun+Room");
+    reader.SetRefreshFlag(true);
+    worker.join();
+    EXPECT_TRUE(reader.GetRefreshFlag()) << "the request made during the fetch is still to be served";
+    EXPECT_EQ(reader.GetReplyPath(), "PlayerListServlet?room=Slowpoke");
+    EXPECT_EQ(reader.GetXmlFor("PlayerListServlet?room=Fun+Room"), nullptr) << "the reply is for the other room";
+    ASSERT_NE(reader.GetXmlFor("PlayerListServlet?room=Slowpoke"), nullptr);
+    EXPECT_EQ(Rows(reader.GetXmlFor("PlayerListServlet?room=Slowpoke")).size(), 2u);
+    reader.Refresh();
+    EXPECT_EQ(reader.GetReplyPath(), "PlayerListServlet?room=Fun+Room");
+    EXPECT_EQ(Rows(reader.GetXmlFor("PlayerListServlet?room=Fun+Room")).size(), 2u);
 }
 
 TEST_F(ServletReaderTest, TextThatIsNotXmlGivesNoChildren) {

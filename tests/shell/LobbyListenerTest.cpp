@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -129,21 +130,22 @@ TEST_F(LobbyEvents, CachingHoldsUpdatesBackAndReplaysThemInOrder) {
     listener().receivedMatcherLobbyAdd("carl", 0, 1, 5, 0, 0);
     listener().receivedMatcherLobbyRemove("carl");
     listener().receivedMatcherLobbyAdd("dora", 0, 0, 0, 0, 0);
+    listener().receivedMatcherLobbyAdd("dora", 0, 1, 9, 9, 9);
     EXPECT_TRUE(Names().empty());
-    EXPECT_EQ(listener().GetCache().size(), 3u);
+    EXPECT_EQ(listener().GetCache().size(), 2u) << "carl's removal and dora's first addition";
     EXPECT_TRUE(log.Contains(L"===> Caching lobby-add for carl"));
     EXPECT_TRUE(log.Contains(L"===> Caching lobby-remove for carl"));
 
     listener().SetCaching(false);
     EXPECT_EQ(Names(), std::vector<std::wstring>({L"dora"}));
+    EXPECT_EQ(b.app._roster.players[0].team, 0) << "a later addition of a player in the room changes nothing";
     EXPECT_TRUE(listener().GetCache().empty());
     const auto lines = log.Lines();
     std::vector<std::wstring> replay;
     for (const std::wstring& line : lines)
         if (line.find(L"===> ...") == 0 || line.find(L"===> Adding") == 0 || line.find(L"===> Removing") == 0)
             replay.push_back(line);
-    EXPECT_EQ(replay, std::vector<std::wstring>({L"===> ... adding carl", L"===> Adding carl",
-                                                 L"===> ... removing carl", L"===> Removing carl",
+    EXPECT_EQ(replay, std::vector<std::wstring>({L"===> ... removing carl", L"===> Removing carl",
                                                  L"===> ... adding dora", L"===> Adding dora"}));
 
     listener().SetCaching(true);
@@ -152,6 +154,70 @@ TEST_F(LobbyEvents, CachingHoldsUpdatesBackAndReplaysThemInOrder) {
     EXPECT_TRUE(listener().IsCaching()) << "clearing keeps the switch";
     listener().SetCaching(false);
     EXPECT_EQ(Names(), std::vector<std::wstring>({L"dora"})) << "dropped updates are never replayed";
+}
+
+TEST_F(LobbyEvents, HeldUpdatesReplayToTheSameRosterAndStayBounded) {
+    // Random updates of a few players, applied at once and held then replayed, from the same
+    // starting roster: the same players, in the same order, with the same values.
+    const std::vector<std::string> names = {"ann", "ben", "cat", "dan", "eve"};
+    auto snapshot = [&] {
+        std::vector<std::vector<int>> values;
+        for (const PlayerRecord& p : b.app._roster.players)
+            values.push_back({p.name[0], p.team, p.servletPoints, p.rating, p.points, p.finished ? 1 : 0});
+        return values;
+    };
+    auto reset = [&] {
+        while (!b.app._roster.players.empty())
+            b.app._roster.RemovePlayer(b.app._roster.players.front().name);
+        listener().receivedMatcherLobbyAdd("ben", 0, 0, 1, 1, 1);
+        listener().receivedMatcherLobbyAdd("dan", 0, 1, 2, 2, 2);
+    };
+    std::mt19937 rng(5);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::function<void()>> updates;
+        for (int k = static_cast<int>(rng() % 12); k > 0; --k) {
+            const std::string name = names[rng() % names.size()];
+            const int v = static_cast<int>(rng() % 100);
+            if (rng() % 2)
+                updates.push_back([&, name, v] { listener().receivedMatcherLobbyAdd(name, 0, v % 2, v, v + 1, v + 2); });
+            else
+                updates.push_back([&, name] { listener().receivedMatcherLobbyRemove(name); });
+        }
+        reset();
+        for (auto& u : updates)
+            u();
+        const auto direct = snapshot();
+        reset();
+        listener().SetCaching(true);
+        for (auto& u : updates)
+            u();
+        EXPECT_LE(listener().GetCache().size(), 2 * names.size());
+        listener().SetCaching(false);
+        ASSERT_EQ(snapshot(), direct) << "round " << round;
+    }
+
+    // A server naming ever new players fills the hold only up to its bound.
+    fw::test::LogCapture log;
+    listener().SetCaching(true);
+    for (std::size_t i = 0; i < LobbyListener::MAX_HELD_UPDATES + 5; ++i)
+        listener().receivedMatcherLobbyRemove("p" + std::to_string(i));
+    EXPECT_EQ(listener().GetCache().size(), LobbyListener::MAX_HELD_UPDATES);
+    EXPECT_EQ(log.Count(L"===> Too many held lobby updates: remove of p20"), 5);
+    listener().ClearCache();
+    listener().SetCaching(false);
+}
+
+TEST_F(LobbyEvents, FriendsPresentOncePerFriendAndBoundedByTheRoom) {
+    for (int i = 0; i < 3; ++i)
+        listener().receivedMatcherBuddySignOn("alice", "Fun_1");
+    EXPECT_EQ(script()._friendsPresent, std::vector<std::wstring>({L"alice"}));
+    for (int i = 0; i < 30; ++i)
+        listener().receivedMatcherBuddySignOn("f" + std::to_string(i), "Fun_1");
+    listener().receivedMatcherBuddySignOn("f10", "Fun_1");
+    const std::vector<std::wstring>& present = script()._friendsPresent;
+    ASSERT_EQ(present.size(), 20u);
+    EXPECT_EQ(present.front(), L"f11") << "the oldest sign-ons went first";
+    EXPECT_EQ(present.back(), L"f10") << "a repeated sign-on is the latest";
 }
 
 TEST_F(LobbyEvents, FriendsIgnoresProfileStatsAwards) {

@@ -2,6 +2,7 @@
 // the chat switch and entering a room that cannot be reached.
 
 #include "ShellTestApp.h"
+#include "tests/support/PrivateRunTree.h"
 
 #include "comm/PC1.h"
 #include "framework/config/ConfigFile.h"
@@ -19,7 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cstdio>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -106,6 +110,34 @@ TEST(ZarnMPStartup, LogsItsLinesAndReadsTheShippedConfiguration) {
         EXPECT_EQ(line.find(L"w4kz"), std::wstring::npos) << "the cipher key is never logged";
 }
 
+TEST(ZarnMPStartup, RefusedWithoutAUsableAnswerKeyOrChatFilter) {
+    struct Case {
+        const char* what;
+        const char* answerKey; // null: the line is removed
+        bool removeFilter;
+        const wchar_t* error;
+    };
+    const Case cases[] = {
+        {"key missing", nullptr, false, L"cfg/ZarnMP.cfg: [crypto] answerkey is missing or not 16 characters"},
+        {"key too short", "w4kz90517QT)!%@", false,
+         L"cfg/ZarnMP.cfg: [crypto] answerkey is missing or not 16 characters"},
+        {"filter lists missing", "w4kz90517QT)!%@^", true, L"cfg/cussfilter.txt: the chat filter lists cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::PrivateRunTree tree;
+        std::stringstream text;
+        text << std::ifstream("cfg/ZarnMP.cfg").rdbuf();
+        const std::string line = c.answerKey ? std::string("answerkey = ") + c.answerKey : std::string();
+        std::ofstream("cfg/ZarnMP.cfg") << std::regex_replace(text.str(), std::regex("answerkey *=[^\n]*"), line);
+        if (c.removeFilter)
+            std::remove("cfg/cussfilter.txt");
+        BootedApp b;
+        EXPECT_FALSE(b.booted);
+        EXPECT_TRUE(b.harness.LogContains(c.error));
+    }
+}
+
 TEST(ZarnMPConfigFile, MissingKeysGiveTheirDefaults) {
     fw::test::LogCapture log;
     ZarnMPConfigFile config(TempConfig("empty.cfg", "[answertimes]\nshort = 12.9\n"), false);
@@ -131,6 +163,19 @@ TEST(ZarnMPConfigFile, ChatFilterFlag) {
         ZarnMPConfigFile config(TempConfig("filter.cfg", std::string("[cussfilter]\nenabled = ") + c.value + "\n"),
                                 false);
         EXPECT_EQ(config._chatFilter, c.on) << c.value;
+    }
+}
+
+TEST(ZarnMPConfigFile, OperatorCommandsOffUnlessSet) {
+    const struct {
+        const char* text;
+        bool on;
+    } cases[] = {{"", false},
+                 {"[developer]\noperatorcommands = 0\n", false},
+                 {"[developer]\noperatorcommands = 1\n", true}};
+    for (const auto& c : cases) {
+        ZarnMPConfigFile config(TempConfig("developer.cfg", c.text), false);
+        EXPECT_EQ(config._operatorCommands, c.on) << c.text;
     }
 }
 

@@ -376,6 +376,33 @@ void DrawFrame(Sheet &s, int ox, int oy, int w, int h, int col, int row, const s
         s.Text(font, label, ox + w / 2, oy + h / 2, dark, false);
         return;
     }
+    // The game screen: the board's stripes, and a light column for the room's lists.
+    if (look == "gamebackground") {
+        DrawFrame(s, ox, oy, w, h, col, row, "background", label, tint, font, small);
+        const int split = w * 3 / 4 + 4;
+        s.RoundRect(ox + split, oy, w - split, h, 0, {228, 232, 238}, {192, 200, 212});
+        s.RoundRect(ox + split, oy, 3, h, 0, PALETTE[0], Darker(PALETTE[0], 0.3));
+        return;
+    }
+    // A row with a clear strip at its foot, where the next row's avatar may reach up.
+    if (look == "playercell") {
+        const int body = h - h / 5;
+        s.RoundRect(ox, oy, w, body, 5, Lighter(tint, 0.35), Darker(tint, 0.05));
+        s.RoundRect(ox + 2, oy + body - 1, w - 4, 1, 0, Darker(tint, 0.35), Darker(tint, 0.35));
+        return;
+    }
+    // See-through, over something that is switched off.
+    if (look == "veil") {
+        s.RoundRect(ox, oy, w, h, 6, {tint.r, tint.g, tint.b, 150}, {tint.r, tint.g, tint.b, 190});
+        return;
+    }
+    // An oval with its label on the left, the digits drawn over its right part.
+    if (look == "scoreoval") {
+        s.Ellipse(ox, oy, w, h, Lighter(tint, 0.3), Darker(tint, 0.35));
+        s.Ellipse(ox + 3, oy + 3, w - 6, h - 6, Lighter(tint, 0.45), tint);
+        s.Text(small, label, ox + w / 4 + 2, oy + h / 2, PALETTE[11], true);
+        return;
+    }
     if (look == "cell" || look == "roomcell" || look == "bevel") {
         bool locked = look == "roomcell" && (row & 1);
         bool selected = look == "roomcell" && (row & 2);
@@ -583,13 +610,18 @@ int GenerateImages(const std::string &data, const std::string &out, TTF_Font *fo
             Sheet sheet(w * cols, h * rows);
             // "rowtints": a palette index per row (a team's colour, for instance).
             auto rowTints = Split(sec.Get("rowtints"), ',');
+            // "labels": a label per column (a strike count, for instance), else "label" for all.
+            auto labels = Split(sec.Get("labels"), ',');
             for (int r = 0; r < rows; ++r) {
                 Rgba rowTint = static_cast<size_t>(r) < rowTints.size() ? ParseInk(rowTints[static_cast<size_t>(r)], tint)
                                                                          : tint;
-                for (int c = 0; c < cols; ++c)
+                for (int c = 0; c < cols; ++c) {
+                    const std::string label =
+                        static_cast<size_t>(c) < labels.size() ? Trim(labels[static_cast<size_t>(c)]) : sec.Get("label");
                     if (!DrawBoardFrame(sheet, sec, c * w, r * h, w, h, c, r, rowTint, font, small))
-                        DrawFrame(sheet, c * w, r * h, w, h, c, r, sec.Get("look", "panel"), sec.Get("label"),
-                                  rowTint, font, small);
+                        DrawFrame(sheet, c * w, r * h, w, h, c, r, sec.Get("look", "panel"), label, rowTint, font,
+                                  small);
+                }
             }
             std::string path = out + "/" + file;
             MakeDirs(path);

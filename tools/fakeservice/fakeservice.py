@@ -219,6 +219,7 @@ class LobbyConnection:
         self.ending = ENDINGS[service.ending or self.scenario.ending]
         self.orid = None  # the ORID this connection was sent
         self.player = None
+        self.lobby = ""  # the room the player signed in to
         self.thread = threading.Thread(target=self.run, name="conn-%d" % number, daemon=True)
 
     # --- life -------------------------------------------------------------
@@ -239,12 +240,17 @@ class LobbyConnection:
         except OSError as e:
             self.record(event="error", text=str(e))
         finally:
+            if self.service.host:
+                self.service.host.leave(self)
             self.close("client" if self.peer_closed else "service")
             self.service.status("closed", self.number)
 
     def close(self, by="service"):
         if self.open:
             self.open = False
+            web = getattr(self.service, "web", None)
+            if web and self.player and self.lobby:
+                web.player_left(self.lobby, self.player)
             if by:
                 self.record(event="closed", by=by)
         try:
@@ -310,6 +316,20 @@ class LobbyConnection:
                 self.service.status("sent", self.number)
             elif command == "close":
                 self.close()
+            elif command == "host":
+                self.send_line(arg)
+
+    # --- the game host's side ----------------------------------------------
+
+    def send_game(self, text):
+        """One game message; the host calls from its own thread, so it goes through the queue."""
+        self.commands.put(("host", "<c2m><lobbygame>%s</lobbygame></c2m>" % escape(text)))
+
+    def send_game_xml(self, xml):
+        self.commands.put(("host", xml))
+
+    def hang_up(self):
+        self.commands.put(("close", None))
 
     # --- frames in --------------------------------------------------------
 
@@ -348,6 +368,11 @@ class LobbyConnection:
             handler = self.HANDLERS.get(request.tag)
             if handler and not self.draining:
                 handler(self, request, message)
+            if self.service.host and not self.draining:
+                if request.tag == "lobbygame":
+                    self.service.host.game_message(self, (request.text or "").strip())
+                elif request.tag == "lobbychat":
+                    self.service.host.chat(self, inner_raw(message, "lobbychat"))
             self.play(request.tag, inner_raw(message, request.tag))
 
     # --- built-in answers -------------------------------------------------
@@ -379,10 +404,17 @@ class LobbyConnection:
             self.play("login-failed")
             return
         self.player = player
+        self.lobby = child_text(request, "lobby")
+        web = getattr(self.service, "web", None)
+        if web and self.lobby:
+            web.player_joined(self.lobby, player, child_text(request, "team"))
         shown = "" if mode == "ok-empty-player" else escape(player)
         self.send_line("<c2m><login-result><result>true</result><session-id>%s</session-id>"
                        "<player>%s</player></login-result></c2m>" % (escape(self.session_id()), shown))
         self.play("login-ok")
+        if self.service.host:
+            team = child_text(request, "team")
+            self.service.host.join(self, child_text(request, "lobby"), player, int(team) if team.lstrip("-").isdigit() else -1)
 
     def on_chat(self, request, message):
         self.send_line("<c2m><chat-msg><player>%s</player><text-chat>%s</text-chat></chat-msg></c2m>"
@@ -419,7 +451,7 @@ class LobbyConnection:
         self.send_line("<c2m><awards>%s</awards></c2m>" % body)
 
     def unknown(self, name):
-        if self.scenario.knows(name) or name in self.service.signed_in():
+        if self.scenario.knows(name) or name in self.service.signed_in() or (self.service.host and self.service.host.knows(name)):
             return False
         self.send_line("<c2m><no-player>%s</no-player></c2m>" % escape(name))
         return True
@@ -520,6 +552,7 @@ class LobbyService:
     def __init__(self, scenario, port, record_path=None, deadline=600.0, ending=None):
         self.scenario = scenario
         self.ending = ending
+        self.host = None  # the game host (gamehost.py), with --games
         self.deadline = time.monotonic() + deadline
         self.stopping = threading.Event()
         self.why = "deadline"
@@ -557,6 +590,8 @@ class LobbyService:
         self.listener.close()
         if web:
             web.stop()
+        if self.host:
+            self.host.stop()
         for conn in list(self.connections):
             conn.thread.join(timeout=5)
         self.status("stopped", self.why)
@@ -598,6 +633,8 @@ class LobbyService:
                     conn.proceed.set()
             elif command == "close" and len(words) == 2:
                 self.queue(words[1], ("close", None))
+            elif getattr(self, "web", None) and command in self.web.COMMANDS:
+                self.status(self.web.command(line))
             else:
                 self.status("error", "bad command:", line.strip())
 
@@ -640,6 +677,12 @@ def main(argv=None):
     parser.add_argument("--deadline", type=float, default=600.0, help="stop after this many seconds (default 600)")
     parser.add_argument("--ending", choices=sorted(ENDINGS), help="line ending of server lines (overrides the scenario)")
     parser.add_argument("--web-port", type=int, help="also serve the web pages (web.py) on this port; 0 picks one")
+    parser.add_argument("--games", action="store_true", help="host live games in the rooms (gamehost.py)")
+    parser.add_argument("--bots", type=int, default=3, help="computer players in each room (with --games)")
+    parser.add_argument("--time-scale", type=float, default=1.0, help="game seconds per real second (tests)")
+    parser.add_argument("--game-seed", type=int, default=1, help="seed of the rooms' random choices")
+    parser.add_argument("--bank", help="the question bank (default questions.txt)")
+    parser.add_argument("--answer-key", help="key of the answer texts (default [crypto] answerkey of data/cfg/ZarnMP.cfg)")
     import web as web_side
     web_side.add_arguments(parser, "web-")
     args = parser.parse_args(argv)
@@ -660,7 +703,23 @@ def main(argv=None):
         except (OSError, ValueError) as e:
             print("fakeservice: web side: %s" % e, file=sys.stderr)
             return 2
+        service.web.lobby = "127.0.0.1:%d" % service.port
         service.web.start()
+    if args.games:
+        import gamehost
+        if not 0 <= args.bots <= 12 or not 0.1 <= args.time_scale <= 100:
+            parser.error("bots must be 0..12 and the time scale between 0.1 and 100")
+        try:
+            bank = gamehost.load_bank(args.bank or gamehost.DEFAULT_BANK)
+            key = args.answer_key or gamehost.answer_key_from_config()
+            rooms = [(name, kind == "Team") for kind, listed in web_side.ROOMS.items() for _h, name, *_ in listed]
+            service.host = gamehost.GameHost(bank, key, args.bots, args.time_scale, args.game_seed,
+                                             lambda text: service.record({"game": text}), rooms,
+                                             getattr(service, "web", None))
+        except (OSError, ValueError, gamehost.BankError) as e:
+            print("fakeservice: game host: %s" % e, file=sys.stderr)
+            return 2
+        service.host.thread.start()
     service.serve()
     return 0
 

@@ -223,6 +223,53 @@ class FakeServiceTest(unittest.TestCase):
         self.assertTrue(c.closed())
         c.close()
 
+    def test_rooms_follow_the_lobby_port_joins_and_commands(self):
+        import urllib.request
+        s = self.start("session.scn", "--web-port", "0", "--web-no-tls")
+        # The status lines come straight after the first one, already buffered: read, not select.
+        def status(prefix):
+            while True:
+                line = s.proc.stdout.readline()
+                self.assertTrue(line, "no status " + prefix)
+                if line.startswith(prefix):
+                    return line.strip()
+
+        web_port = int(status("web listening on").rsplit(":", 1)[1])
+
+        def get(path):
+            with urllib.request.urlopen("http://127.0.0.1:%d/%s" % (web_port, path), timeout=WAIT) as reply:
+                return reply.read().decode("utf-8")
+
+        rooms = get("RoomListServlet?type=Zarnival+Team")
+        self.assertIn("<host>127.0.0.1:%d</host><name>Team Spirit_2</name><numPlayers>4</numPlayers>" % s.port, rooms)
+        c = Client(s.port)
+        c.line()
+        c.send(login().replace("Room 1", "Team Spirit_2").replace("<team>0</team>", "<team>-2</team>"))
+        self.assertIn("<result>true</result>", c.line())
+        self.assertIn("<name>Team Spirit_2</name><numPlayers>5</numPlayers>", get("RoomListServlet?type=Zarnival+Team"))
+        self.assertIn("<player><name>tester</name><team>0</team>", get("PlayerListServlet?room=Team+Spirit"))
+        c.close()
+        until = time.monotonic() + WAIT
+        while "tester" in get("PlayerListServlet?room=Team+Spirit") and time.monotonic() < until:
+            time.sleep(0.05)
+        self.assertNotIn("tester", get("PlayerListServlet?room=Team+Spirit"))
+        self.assertIn("<name>Team Spirit_2</name><numPlayers>4</numPlayers>", get("RoomListServlet?type=Zarnival+Team"))
+
+        s.command('room Solo "New Room_13" 4 0 1')
+        self.assertEqual(status("web room"), "web room Solo New Room_13 4 0 1")
+        self.assertIn("<name>New Room_13</name><numPlayers>4</numPlayers>", get("RoomListServlet?type=Zarnival+Solo"))
+        s.command('player "New Room" zed -1 5')
+        status("web player")
+        self.assertIn("<name>zed</name>", get("PlayerListServlet?room=New+Room"))
+        s.command("slow-players New\\ Room 400")
+        status("web slow-players")
+        start = time.monotonic()
+        get("PlayerListServlet?room=New+Room")
+        self.assertGreaterEqual(time.monotonic() - start, 0.35)
+        s.command("room-remove Solo New\\ Room_13")
+        status("web room-remove")
+        self.assertNotIn("New Room_13", get("RoomListServlet?type=Zarnival+Solo"))
+
     def test_deadline_stops_the_service(self):
         proc = subprocess.run([sys.executable, os.path.join(HERE, "fakeservice.py"), "--deadline", "0.5"],
                               stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=WAIT)

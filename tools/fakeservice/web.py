@@ -27,6 +27,7 @@ import html
 import http.server
 import json
 import os
+import shlex
 import shutil
 import socket
 import socketserver
@@ -39,6 +40,8 @@ import time
 import urllib.parse
 import struct
 import zlib
+
+from cipher import PC1
 
 MAX_BODY = 1 << 20
 SNIFF_SECONDS = 5.0
@@ -60,25 +63,58 @@ SERVICE_PAGES = {
 
 # The lobby servlets: the population counts, the room lists by type and the players of
 # each room. Types and rooms not listed answer an empty list; "Broken" answers text that
-# is not XML.
+# is not XML. "{lobby}" in a host stands for the lobby's own address, so rooms can be
+# joined whatever port the lobby took. The rooms cover the lists' rules: more solo rooms
+# than the list has rows, full rooms (10 solo, 20 team) and one short of full, locked
+# rooms, rooms with and without full chat, and a host without a port.
 POPULATION = {"solo": "1", "team": "2", "qc": "12345", "newq": "7", "lu": "2026-12-01", "nrd": "Monday"}
 ROOMS = {
     # type -> rooms: host, name, numPlayers, locked ("" gives an empty element), fullchat
-    "Solo": [("127.0.0.1:11999", "Fun Room_1", "3", "0", "1"),
-             ("127.0.0.1", "Quiet_2", "0", "", "0")],
-    "Team": [("127.0.0.1:11999", "Red vs Blue_1", "6", "1", "0")],
-    "Episode": [("127.0.0.1:11999", "Episode One_1", "1", "0", "0")],
+    "Solo": [("{lobby}", "Fun Room_1", "3", "0", "1"),
+             ("127.0.0.1", "Quiet_2", "0", "", "0"),
+             ("{lobby}", "Busy Bees_3", "9", "0", "1"),
+             ("{lobby}", "Packed House_4", "10", "0", "1"),
+             ("{lobby}", "Night Owls_5", "5", "0", "1"),
+             ("{lobby}", "Early Birds_6", "2", "0", "0"),
+             ("{lobby}", "Closed Door_7", "4", "1", "1"),
+             ("{lobby}", "Trivia Den_8", "7", "0", "0"),
+             ("{lobby}", "Sunny Side_9", "1", "0", "1"),
+             ("{lobby}", "Full Circle_10", "10", "0", "0"),
+             ("{lobby}", "Game Night_11", "6", "0", "1"),
+             ("{lobby}", "Slowpoke_12", "2", "0", "1")],
+    "Team": [("{lobby}", "Red vs Blue_1", "6", "1", "0"),
+             ("{lobby}", "Team Spirit_2", "4", "0", "1"),
+             ("{lobby}", "Almost There_3", "19", "0", "1"),
+             ("{lobby}", "Stadium_4", "20", "0", "1"),
+             ("{lobby}", "Locker Room_5", "8", "1", "1"),
+             ("{lobby}", "Open Field_6", "0", "0", "0")],
+    "Episode": [("{lobby}", "Episode One_1", "1", "0", "0")],
 }
 PLAYERS = {
     # base room name -> players: name, team, points
     "Fun Room": [("anna", "-1", "1200"), ("bob & co", "-1", "30")],
+    "Busy Bees": [("bee%d" % i, "-1", str(100 * i)) for i in range(1, 10)],
+    "Packed House": [("guest%d@mail" % i, "-1", str(50 * i)) for i in range(1, 11)],
+    "Night Owls": [("owl", "-1", "10"), ("hoot", "-1", "20"), ("moon", "-1", "30"), ("star", "-1", "40"),
+                   ("dusk", "-1", "50")],
+    "Slowpoke": [("snail", "-1", "5"), ("turtle", "-1", "6")],
     "Red vs Blue": [("carl", "0", "500"), ("dora", "1", "700")],
+    "Team Spirit": [("rosa", "0", "300"), ("ruby", "0", "200"), ("bleu", "1", "400"), ("navy", "1", "100")],
+    "Almost There": [("red%d" % i, "0", str(i)) for i in range(1, 10)] +
+                    [("blue%d" % i, "1", str(i)) for i in range(1, 11)],
+    "Stadium": [("red%d" % i, "0", str(i)) for i in range(1, 11)] +
+               [("blue%d" % i, "1", str(i)) for i in range(1, 11)],
 }
+# The player list of this base room name answers only after this many milliseconds (the
+# "slow-players" command sets it for any room, at most SLOW_LIMIT_MS).
+SLOW_ROOM = "Slowpoke"
+SLOW_ROOM_MS = 1500
+SLOW_LIMIT_MS = 5000
 BROKEN_XML = "<rooms><room><name>unclosed"
 # Avatars: a name starting with "missing" has none (404), with "broken" gets bytes that are
 # no image, "slow-MS" waits MS milliseconds (at most 5000) first.
 AVATAR_SIZE = 64
-AVATAR_SLOW_LIMIT_MS = 5000
+AVATAR_SLOW_LIMIT_MS = SLOW_LIMIT_MS
 
 
 def xml_text(text):
@@ -98,53 +134,6 @@ def avatar_colour(name):
     """The colour of a player's avatar: from the name, so a test can tell avatars apart."""
     digest = zlib.crc32(name.encode("utf-8"))
     return (digest & 0xFF, (digest >> 8) & 0xFF, (digest >> 16) & 0xFF)
-
-
-class PC1:
-    """The PC1 cipher (128-bit key) and its text form, enciphering only: the sign-in page
-    hands the player's password back in this form."""
-
-    def __init__(self, key):
-        if len(key) != 16:
-            raise ValueError("the PC1 key must be 16 characters")
-        self.key = [ord(c) & 0xFF for c in key]
-
-    def encrypt(self, plain):
-        key = list(self.key)
-        words = [0] * 8
-        regs = {"si": 0, "x1a2": 0}
-
-        def mix(i):
-            bx, cx = 0x4E35, 0x015A
-            dx = (regs["x1a2"] + i) & 0xFFFF
-            ax = words[i]
-            ax, regs["si"] = regs["si"], ax
-            ax, dx = dx, ax
-            if ax:
-                ax = (ax * bx) & 0xFFFF
-            ax, cx = cx, ax
-            if ax:
-                ax = (ax * regs["si"]) & 0xFFFF
-                cx = (ax + cx) & 0xFFFF
-            ax, regs["si"] = regs["si"], ax
-            ax = (ax * bx) & 0xFFFF
-            dx = (cx + dx) & 0xFFFF
-            ax = (ax + 1) & 0xFFFF
-            regs["x1a2"] = dx
-            words[i] = ax
-            return ax ^ dx
-
-        out = []
-        for p in plain:
-            k = 0
-            for i in range(8):
-                word = (key[2 * i] << 8) | key[2 * i + 1]
-                words[i] = word if i == 0 else words[i - 1] ^ word
-                k ^= mix(i)
-            key = [b ^ p for b in key]
-            c = p ^ (k >> 8) ^ (k & 0xFF)
-            out.append("%d." % (c - 256 if c > 127 else c))
-        return "".join(out)
 
 
 def make_certificates(directory):
@@ -236,6 +225,11 @@ class WebSide:
     def __init__(self, record, accounts=None, pc1_key=None, login_redirect="", port=0, foreign_port=0,
                  tls=True):
         self.record_line = record
+        self.lobby = "127.0.0.1:11999"
+        self.data_lock = threading.Lock()
+        self.rooms = {kind: [list(room) for room in rooms] for kind, rooms in ROOMS.items()}
+        self.players = {room: list(players) for room, players in PLAYERS.items()}
+        self.slow = {SLOW_ROOM: SLOW_ROOM_MS}
         self.accounts = dict(accounts or {"tester": ("secret", "1001")})  # name -> (password, pid)
         self.pc1 = PC1(pc1_key) if pc1_key else None
         self.login_redirect = login_redirect
@@ -403,7 +397,10 @@ class WebSide:
         if kind == "Broken":
             return Reply(body=BROKEN_XML, content_type="text/xml")
         rooms = []
-        for host, name, players, locked, fullchat in ROOMS.get(kind, []):
+        with self.data_lock:
+            listed = [tuple(room) for room in self.rooms.get(kind, [])]
+        for host, name, players, locked, fullchat in listed:
+            host = host.replace("{lobby}", self.lobby)
             lock = "<locked/>" if locked == "" else "<locked>%s</locked>" % locked
             rooms.append("<room><host>%s</host><name>%s</name><numPlayers>%s</numPlayers>%s<fullchat>%s</fullchat>"
                          "</room>" % (xml_text(host), xml_text(name), players, lock, fullchat))
@@ -414,8 +411,13 @@ class WebSide:
         room = request.arg("room")
         if room == "Broken":
             return Reply(body=BROKEN_XML, content_type="text/xml")
+        with self.data_lock:
+            listed = list(self.players.get(room, []))
+            wait_ms = self.slow.get(room, 0)
+        if wait_ms:
+            time.sleep(wait_ms / 1000.0)
         players = "".join("<player><name>%s</name><team>%s</team><points>%s</points></player>"
-                          % (xml_text(name), team, points) for name, team, points in PLAYERS.get(room, []))
+                          % (xml_text(name), team, points) for name, team, points in listed)
         return Reply(body="<players>%s</players>" % players, content_type="text/xml")
 
     def avatar(self, request):
@@ -434,6 +436,70 @@ class WebSide:
                 wait_ms = 0
             time.sleep(wait_ms / 1000.0)
         return Reply(body=png_image(AVATAR_SIZE, AVATAR_SIZE, avatar_colour(name)), content_type="image/png")
+
+    # The room data at run time: commands, and players joining through the lobby.
+
+    COMMANDS = ("room", "room-remove", "player", "player-remove", "slow-players")
+
+    def command(self, line):
+        """One data command (see README.md); returns the status line to print."""
+        try:
+            words = shlex.split(line)
+        except ValueError as e:
+            return "error bad command: %s" % e
+        if not words or words[0] not in self.COMMANDS:
+            return "error bad command: %s" % line.strip()
+        verb, args = words[0], words[1:]
+        with self.data_lock:
+            if verb == "room" and len(args) in (5, 6):
+                kind, name, players, locked, fullchat = args[:5]
+                host = args[5] if len(args) == 6 else "{lobby}"
+                rooms = self.rooms.setdefault(kind, [])
+                rooms[:] = [r for r in rooms if r[1] != name] + [[host, name, players, locked, fullchat]]
+            elif verb == "room-remove" and len(args) == 2:
+                self.rooms[args[0]] = [r for r in self.rooms.get(args[0], []) if r[1] != args[1]]
+            elif verb == "player" and len(args) == 4:
+                room, name, team, points = args
+                listed = self.players.setdefault(room, [])
+                listed[:] = [p for p in listed if p[0] != name] + [(name, team, points)]
+            elif verb == "player-remove" and len(args) == 2:
+                self.players[args[0]] = [p for p in self.players.get(args[0], []) if p[0] != args[1]]
+            elif verb == "slow-players" and len(args) == 2 and args[1].isdigit():
+                self.slow[args[0]] = min(int(args[1]), SLOW_LIMIT_MS)
+            else:
+                return "error bad command: %s" % line.strip()
+        return "web %s %s" % (verb, " ".join(args))
+
+    def player_joined(self, lobby, player, team):
+        """A player signed in to the lobby room of that full name: listed with its players
+        and counted in its room list entry. Team -2 (any) takes the smaller team of a team
+        room, else none."""
+        base = lobby.rsplit("_", 1)[0] if "_" in lobby else lobby
+        with self.data_lock:
+            room = next((r for kind, rooms in self.rooms.items() for r in rooms if r[1] == lobby), None)
+            is_team = any(r[1] == lobby for r in self.rooms.get("Team", []))
+            listed = self.players.setdefault(base, [])
+            if team not in ("0", "1"):
+                if is_team:
+                    reds = sum(1 for p in listed if p[1] == "0")
+                    team = "0" if reds <= len(listed) - reds else "1"
+                else:
+                    team = "-1"
+            listed[:] = [p for p in listed if p[0] != player] + [(player, team, "0")]
+            if room is not None:
+                room[2] = str(int(room[2]) + 1 if room[2].isdigit() else 1)
+
+    def player_left(self, lobby, player):
+        base = lobby.rsplit("_", 1)[0] if "_" in lobby else lobby
+        with self.data_lock:
+            listed = self.players.get(base, [])
+            if not any(p[0] == player for p in listed):
+                return
+            listed[:] = [p for p in listed if p[0] != player]
+            for rooms in self.rooms.values():
+                for room in rooms:
+                    if room[1] == lobby and room[2].isdigit() and int(room[2]) > 0:
+                        room[2] = str(int(room[2]) - 1)
 
     # The foreign port: pages from somewhere else that try to sign the player in.
 
@@ -552,6 +618,7 @@ def main(argv=None):
     parser.add_argument("--port", type=int, default=0, help="port of the service's pages; 0 picks a free one")
     parser.add_argument("--record", help="write the request records to this file instead of stdout")
     parser.add_argument("--deadline", type=float, default=600.0, help="stop after this many seconds")
+    parser.add_argument("--lobby-port", type=int, default=11999, help="the lobby port the room hosts name")
     add_arguments(parser)
     args = parser.parse_args(argv)
     lock = threading.Lock()
@@ -573,6 +640,7 @@ def main(argv=None):
     except (OSError, ValueError) as e:
         print("web: %s" % e, file=sys.stderr)
         return 2
+    web.lobby = "127.0.0.1:%d" % args.lobby_port
     web.start()
     for line in web.status_lines():
         emit(line)
@@ -583,6 +651,8 @@ def main(argv=None):
             if line.strip() == "quit":
                 stop.set()
                 return
+            if line.strip():
+                emit(web.command(line))
 
     threading.Thread(target=read_commands, daemon=True).start()
     until = time.monotonic() + args.deadline
