@@ -480,3 +480,19 @@ TEST_F(GameScreenTest, ScoreListsAppearAtTheOpenAnimationsCue) {
     S().Cue(nullptr, 13, 1001);
     EXPECT_TRUE(S().AreScoreListsShown());
 }
+
+TEST_F(GameScreenTest, TheShellsLinesReachThePanelInTheirColours) {
+    a.AddPlayer(L"zed", -1);
+    a.AddPlayer(L"bob@zarn.net", -1);
+    Matcher()._room.name = L"Zarnival 3";
+    a.Enter(GameScreen::SOLO);
+    LobbyListener& listener = a.app.GetListener();
+    listener.receivedMatcherChat("bob@zarn.net", "hi all");
+    listener.receivedMatcherSystemMessage("The server restarts soon.");
+    listener.receivedMatcherBuddySignOn("cleo@zarn.net", "Zarnival 3");
+    ASSERT_EQ(Texts(), (std::vector<std::wstring>{L"bob:  hi all", L"==The server restarts soon.",
+                                                    L"==cleo is on your friends list."}));
+    EXPECT_EQ(ColourOf(0), a.app._roster.GetSeat(L"bob@zarn.net"));
+    EXPECT_EQ(ColourOf(1), 22);
+    EXPECT_EQ(ColourOf(2), 21);
+}
