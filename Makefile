@@ -62,8 +62,9 @@ bench: build-default
 # The local fake service in the background, hosting games with computer players in every room
 # (lobby on 127.0.0.1:11999, web pages and avatars on
 # 127.0.0.1:11980, as the shipped configuration says), then the client: in a window when an X
-# display answers, headless (with the virtual mixer) when none does and in CI; SDL_VIDEODRIVER
-# chooses otherwise (tools/rundriver.sh).
+# display answers (its web pages in the WebKitGTK window), headless (with the virtual mixer and
+# the headless browser) when none does and in CI; SDL_VIDEODRIVER, FW_AUDIO and FW_BROWSER
+# choose otherwise (tools/rundriver.sh).
 RUN_LOBBY_PORT ?= 11999
 RUN_WEB_PORT ?= 11980
 run: build-default
@@ -76,8 +77,10 @@ run: build-default
 	echo "fake service: $$(head -1 build/default/fakeservice.log) (log: build/default/fakeservice.log)"; \
 	video=$$(tools/rundriver.sh); audio=$${FW_AUDIO:-}; [ "$$video" = dummy ] && [ -z "$$audio" ] && audio=virtual; \
 	ca=$$(sed -n 's/^web ca //p' build/default/fakeservice.log | head -1); \
-	echo "client: video $$video, sound $${audio:-mixer}"; \
-	cd build/default/run && SDL_VIDEODRIVER=$$video FW_AUDIO=$$audio FW_BROWSER_CAFILE=$$ca ../bin/ZarnivalMP
+	browser=$${FW_BROWSER:-}; [ "$$video" != dummy ] && [ -z "$$browser" ] && browser=webkit; \
+	echo "client: video $$video, sound $${audio:-mixer}, web pages $${browser:-headless}"; \
+	cd build/default/run && SDL_VIDEODRIVER=$$video FW_AUDIO=$$audio FW_BROWSER=$$browser FW_BROWSER_CAFILE=$$ca \
+		../bin/ZarnivalMP
 
 clean:
 	rm -rf build
