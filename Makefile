@@ -44,8 +44,9 @@ fuzz: build-fuzz
 	@mkdir -p build/fuzz/corpus; pids=""; fail=0; \
 	for f in build/fuzz/bin/fuzz_*; do \
 		[ -x "$$f" ] || continue; n=$$(basename $$f); mkdir -p build/fuzz/corpus/$$n; \
-		seeds=fuzz/corpus/$${n#fuzz_}; [ -d $$seeds ] || seeds=; \
-		( $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 build/fuzz/corpus/$$n $$seeds \
+		seeds=$(CURDIR)/fuzz/corpus/$${n#fuzz_}; [ -d $$seeds ] || seeds=; \
+		( $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 -artifact_prefix=$(CURDIR)/build/fuzz/$$n- \
+			$(CURDIR)/build/fuzz/corpus/$$n $$seeds \
 			> build/fuzz/$$n.log 2>&1 || { echo "$$n FAILED"; tail -40 build/fuzz/$$n.log; exit 1; } ) & pids="$$pids $$!"; \
 	done; \
 	for p in $$pids; do wait $$p || fail=1; done; \
