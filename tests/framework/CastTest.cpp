@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 class Tracked : public CastMemberImage {
@@ -81,6 +83,15 @@ TEST_F(Casts, ACurrentCastMadeWithoutAManagerLeavesTheManagerWhenDestroyed) {
     delete own;
     EXPECT_EQ(manager->GetCast(), manager->GetDefaultCast());
     h.Step(); // draws the default cast, not the freed one
+}
+
+TEST_F(Casts, ACastOutlivingItsManagerHasNone) {
+    auto manager = std::make_unique<AnimationManager>(nullptr);
+    auto cast = std::make_unique<Cast>(manager.get(), nullptr);
+    EXPECT_EQ(cast->GetAnimationManager(), manager.get());
+    manager.reset();
+    EXPECT_EQ(cast->GetAnimationManager(), nullptr) << "not the destroyed one";
+    cast.reset(); // and its destructor reads nothing of it
 }
 
 TEST_F(Casts, RemoveNeverDeletesAndTheDestructorDeletesOnlyCastOwnedMembers) {

@@ -30,7 +30,11 @@ Cast::~Cast() {
 }
 
 AnimationManager* Cast::GetAnimationManager() const {
-    return _manager ? _manager : AnimationManager::Instance();
+    // A cast may outlive the manager it was made with (a screen the application deletes
+    // after its framework has ended): then it has none.
+    if (_manager)
+        return AnimationManager::IsLive(_manager) ? _manager : nullptr;
+    return AnimationManager::Instance();
 }
 
 void Cast::Add(CastMember* member) {
