@@ -42,9 +42,13 @@ AvatarCastMember::~AvatarCastMember() = default;
 AvatarLoader::AvatarLoader(ZarnMP* app) : AvatarLoader(app, AppAvatarHost(app)) {}
 
 AvatarLoader::AvatarLoader(ZarnMP* app, const std::string& avatarHost)
+    : AvatarLoader(app, avatarHost, true) {}
+
+AvatarLoader::AvatarLoader(ZarnMP* app, const std::string& avatarHost, bool startThread)
     : Thread(nullptr), _app(app), _host(avatarHost), _mutex(SDL_CreateMutex()) {
     SetName(L"AvatarLoader");
-    Start();
+    if (startThread)
+        Start();
 }
 
 AvatarLoader::~AvatarLoader() {

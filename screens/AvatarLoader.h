@@ -60,6 +60,9 @@ public:
     std::atomic<bool> _countsWanted{false};
 
 protected:
+    // For a derived loader: the thread starts when the derived object calls Start, once it
+    // is whole (a thread started in this constructor would run while it is still built).
+    AvatarLoader(ZarnMP* app, const std::string& avatarHost, bool startThread);
     // The row sprite that shows the player's avatar: the game screen's who's-there list.
     virtual AvatarCastMember* FindAvatarMember(const std::wstring& name);
     // One pass of the thread: at most one avatar, then the flagged servlet queries.

@@ -25,7 +25,12 @@ namespace {
 // A loader whose rows are the test's own sprites.
 class TestLoader : public AvatarLoader {
 public:
-    explicit TestLoader(const std::string& host) : AvatarLoader(nullptr, host) {}
+    explicit TestLoader(const std::string& host) : AvatarLoader(nullptr, host, false) { Start(); }
+    // The thread ends before this class's part of the object goes.
+    ~TestLoader() override {
+        PleaseDie();
+        Stop();
+    }
     AvatarCastMember* Row(const std::wstring& name) {
         auto& row = _rows[name];
         if (!row)
