@@ -331,7 +331,7 @@ TEST(PlayRound, OperatorCommandsAtTheBuzzer) {
         testsupport::PrivateRunTree tree; // the setting is saved into cfg/ZarnMP.cfg
         RoundWorld w;
         ASSERT_TRUE(w.booted);
-        w.app._config->Write(L"developer", L"operatorcommands", commands ? L"1" : L"0");
+        w.app._config->_operatorCommands = commands;
         ASSERT_EQ(LogicRound::OperatorCommandsOn(), commands);
         w.Connect();
         StartRound(w, 2);
@@ -351,7 +351,7 @@ TEST(PlayRound, ALeapInRoundOneClearsTheRoundsDisplays) {
     testsupport::PrivateRunTree tree;
     RoundWorld w;
     ASSERT_TRUE(w.booted);
-    w.app._config->Write(L"developer", L"operatorcommands", L"1");
+    w.app._config->_operatorCommands = true;
     StartRound(w, 1);
     ToAnswering(w);
     w.Answer(L"spoons");

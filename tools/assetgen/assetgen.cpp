@@ -576,6 +576,24 @@ bool DrawBoardFrame(Sheet &s, const Section &sec, int ox, int oy, int w, int h, 
         s.Text(small, sec.Get("label"), ox + w / 2, oy + h - 11, gold, true);
         return true;
     }
+    if (look == "banner") {
+        // A title plate with its label in a large face ("glyph", default half the height).
+        s.RoundRect(ox, oy, w, h, h / 2, Lighter(tint, 0.2), Darker(tint, 0.3));
+        s.RoundRect(ox + 4, oy + 4, w - 8, h / 3, h / 6, {255, 255, 255, 40}, {255, 255, 255, 6});
+        int size = std::atoi(sec.Get("glyph", std::to_string(h / 2)).c_str());
+        RimmedText(s, SizedFont(std::clamp(size, 6, 400)), sec.Get("label"), ox + w / 2, oy + h / 2,
+                   ParseInk(sec.Get("ink"), PALETTE[10]), ParseInk(sec.Get("rim"), {0, 0, 0}));
+        return true;
+    }
+    if (look == "strike") {
+        // Column c: c + 1 big crosses on a dark plate.
+        s.RoundRect(ox, oy, w, h, h / 3, {20, 10, 10, 170}, {40, 10, 10, 190});
+        const int marks = col + 1, step = w / 3;
+        const int left = ox + (w - marks * step) / 2 + step / 2;
+        for (int i = 0; i < marks; ++i)
+            RimmedText(s, SizedFont(h * 4 / 5), "X", left + i * step, oy + h / 2, {255, 84, 64}, {60, 0, 0});
+        return true;
+    }
     if (look == "badge") {
         s.RoundRect(ox, oy, w, h, h / 3, Darker(tint, 0.45), Darker(tint, 0.6));
         s.RoundRect(ox + 2, oy + 2, w - 4, h - 4, h / 3 - 2, Lighter(tint, 0.35), Darker(tint, 0.1));
