@@ -411,14 +411,27 @@ void DrawFrame(Sheet &s, int ox, int oy, int w, int h, int col, int row, const s
                 s.RoundRect(ox, oy, w, h, 4, {255, 255, 255, 90}, {255, 255, 255, 30});
             return;
         }
-        Rgba fill = selected ? PALETTE[10] : tint;
+        // Room rows carry yellow names: a dark fill keeps them readable, selected or not.
+        Rgba fill = look != "roomcell" ? tint : selected ? Darker(PALETTE[10], 0.6) : Darker(tint, 0.55);
         s.RoundRect(ox, oy, w, h, 3, Lighter(fill, 0.2), Darker(fill, 0.1));
+        if (selected)
+            s.RoundRect(ox, oy, w, 2, 0, PALETTE[10], PALETTE[10]);
         s.RoundRect(ox + 1, oy + h - 1, w - 2, 1, 0, Darker(fill, 0.4), Darker(fill, 0.4));
         if (locked) {
             int lx = ox + w - h, ly = oy + h / 4;
             s.RoundRect(lx, ly + h / 5, h / 2, h / 3, 2, PALETTE[8], Darker(PALETTE[8], 0.3));
             s.RoundRect(lx + h / 10, ly, h / 3, h / 3, h / 6, {0, 0, 0, 0}, {0, 0, 0, 0});
         }
+        return;
+    }
+    if (look == "chatbubble") {
+        // Column 0: chat limited (a faint grey bubble); column 1: full chat.
+        Rgba c = col == 0 ? Rgba{150, 150, 150, 90} : tint;
+        s.Ellipse(ox + 1, oy + 2, w - 2, h * 2 / 3, Lighter(c, 0.3), Darker(c, 0.2));
+        s.Triangle(ox + w / 4, oy + h * 2 / 3 - 2, w / 4, h / 4, false, Darker(c, 0.2));
+        if (col != 0)
+            for (int i = 0; i < 3; ++i)
+                s.Ellipse(ox + w / 4 + i * w / 5, oy + h / 3 - 1, 3, 3, {40, 40, 60}, {40, 40, 60});
         return;
     }
     if (look == "oval") {
