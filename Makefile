@@ -9,7 +9,7 @@ DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config python
 	libsdl1.2-dev libsdl-image1.2-dev libsdl-net1.2-dev libsdl-ttf2.0-dev libsdl-mixer1.2-dev \
 	libtinyxml-dev libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev \
 	fonts-liberation fonts-dejavu-core fonts-dejavu-extra espeak-ng libwebkit2gtk-4.1-dev xvfb \
-	libsecret-1-dev gnome-keyring dbus dbus-daemon openssl zlib1g-dev
+	libsecret-1-dev gnome-keyring dbus dbus-daemon openssl zlib1g-dev libxtst-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

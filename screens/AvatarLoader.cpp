@@ -134,6 +134,8 @@ void AvatarLoader::DoIt() {
 }
 
 void AvatarLoader::Pass(AvatarReader& reader) {
+    if (!_running)
+        return;
     std::wstring name;
     bool fetch = false;
     {
@@ -168,7 +170,7 @@ void AvatarLoader::Pass(AvatarReader& reader) {
         // A failed name waits until a row queues it again.
         _toLoad.erase(name);
     }
-    if (ServletReader::RefreshFlagged())
+    if (ServletReader::RefreshFlagged(&_running))
         _countsWanted = true;
 }
 
@@ -181,7 +183,9 @@ int AvatarLoader::OnExecute() {
         } catch (const std::exception& e) {
             DebugVar(-1, L"Exception caught in AvatarLoader: %s", S2WS(e.what()).c_str());
         }
-        fw::Delay(static_cast<uint32_t>(_passDelay));
+        // No pause once asked to stop: the owner is waiting.
+        if (_running)
+            fw::Delay(static_cast<uint32_t>(_passDelay));
     }
     Purge();
     return 0;

@@ -14,6 +14,8 @@ namespace {
 
 // Pixels a button's label keeps clear of each side.
 const int BUTTON_MARGIN = 4;
+// Where a dialog's title line ends (it is drawn 10 pixels down).
+const int TITLE_BOTTOM = 34;
 
 class DialogLayout : public MainScriptFixture {
 protected:
@@ -50,7 +52,10 @@ protected:
                 EXPECT_LE(text.GetTextW(), r.w - 30) << where;
                 EXPECT_LE(text.GetH(), r.h) << where;
                 break;
-            case DialogItem::SLIDER:
+            case DialogItem::SLIDER: // its label stands above the track
+                EXPECT_LE(text.GetTextW(), r.w) << where;
+                EXPECT_GE(r.y - text.GetH() - 4, TITLE_BOTTOM) << where << " runs into the title";
+                break;
             case DialogItem::INPUT:
                 break;
             }

@@ -680,6 +680,7 @@ def main(argv=None):
     parser.add_argument("--games", action="store_true", help="host live games in the rooms (gamehost.py)")
     parser.add_argument("--bots", type=int, default=3, help="computer players in each room (with --games)")
     parser.add_argument("--time-scale", type=float, default=1.0, help="game seconds per real second (tests)")
+    parser.add_argument("--always-play", action="store_true", help="rooms play with computer players alone")
     parser.add_argument("--game-seed", type=int, default=1, help="seed of the rooms' random choices")
     parser.add_argument("--bank", help="the question bank (default questions.txt)")
     parser.add_argument("--answer-key", help="key of the answer texts (default [crypto] answerkey of data/cfg/ZarnMP.cfg)")
@@ -715,7 +716,7 @@ def main(argv=None):
             rooms = [(name, kind == "Team") for kind, listed in web_side.ROOMS.items() for _h, name, *_ in listed]
             service.host = gamehost.GameHost(bank, key, args.bots, args.time_scale, args.game_seed,
                                              lambda text: service.record({"game": text}), rooms,
-                                             getattr(service, "web", None))
+                                             getattr(service, "web", None), args.always_play)
         except (OSError, ValueError, gamehost.BankError) as e:
             print("fakeservice: game host: %s" % e, file=sys.stderr)
             return 2

@@ -243,6 +243,7 @@ class WebSide:
             "/fail": self.fail,
             "/test/links": self.test_links,
             "/test/echo": self.test_echo,
+            "/test/input": self.test_input,
             "/RoomListServlet": self.room_list_servlet,
             "/PlayerListServlet": self.player_list_servlet,
             "/avatar": self.avatar,
@@ -359,6 +360,17 @@ class WebSide:
                 '<form action="/test/echo" method="post"><input type="text" name="name" value="">'
                 '<input type="password" name="pass" value=""><input type="submit" value="Send"></form>' +
                 back_to_game())
+        return Reply(body=page(body))
+
+    def test_input(self, request):
+        """A link and a form at fixed places, for real clicks and keys: the link covers the
+        top left 300 x 100 pixels and comes first in the Tab order; the form's text field at
+        (0, 150) sends its value to a link command."""
+        body = ('<a href="link://back/" style="position:absolute;left:0;top:0;width:300px;height:100px;'
+                'display:block;background:#cde">Back To Game</a>'
+                '<form action="link://join/" method="get" style="position:absolute;left:0;top:150px;margin:0">'
+                '<input type="text" name="serverlink" value="" style="width:280px;height:30px">'
+                '<input type="submit" value="Join"></form>')
         return Reply(body=page(body))
 
     def test_echo(self, request):

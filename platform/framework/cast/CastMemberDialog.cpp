@@ -477,7 +477,11 @@ void CastMemberDialog::Draw(Canvas* target, int castAlpha) {
             target->FillRect(Rectangle(r.x, r.y + r.h / 2 - 2, r.w, 4), scaled(_buttonColor));
             int kx = r.x + r.w * item->GetValue() / 100 - 5;
             target->FillRect(Rectangle(kx, r.y, 10, r.h), scaled(_borderColor));
-            continue; // the label is not drawn over the track
+            // The label stands above the track, never over it.
+            if (Canvas* c = item->Renderer().GetCanvas())
+                target->Blit(c, Rectangle(0, 0, std::min(c->GetW(), r.w), c->GetH()), r.x, r.y - c->GetH() - 4,
+                             alpha);
+            continue;
         }
         case DialogItem::CHECKBOX: {
             int side = std::min(r.h, 20);
