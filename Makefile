@@ -81,6 +81,7 @@ RUN_WEB_PORT ?= 11980
 run: build-default
 	@mkdir -p build/default; \
 	python3 tools/fakeservice/fakeservice.py --port $(RUN_LOBBY_PORT) --web-port $(RUN_WEB_PORT) --games --bots 3 \
+		--scenario tools/fakeservice/games.scn \
 		--deadline 86400 < /dev/null > build/default/fakeservice.log 2>&1 & svc=$$!; \
 	trap 'kill $$svc 2>/dev/null' EXIT INT TERM; \
 	for i in $$(seq 100); do grep -q '^web \(ca\|tls off\)' build/default/fakeservice.log 2>/dev/null && break; sleep 0.1; done; \
