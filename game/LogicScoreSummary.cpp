@@ -212,8 +212,16 @@ void LogicScoreSummary::Cue(CastMember* member, int code, int /*value*/) {
 }
 
 void LogicScoreSummary::Cue(CastMember* /*member*/, int code, const std::wstring& /*text*/) {
-    if (code == 11)
-        ChangeState();
+    if (code != 11)
+        return;
+    // A voice-over of state 12 or 14 that ends before its finders were awarded (a short or
+    // unplayable recording) waits for them: the award state then moves on itself.
+    const int state = GetState();
+    if ((state == SHOW_SCORES || state == 14) && GetNextState() == state + 1) {
+        _voiceEnded = true;
+        return;
+    }
+    ChangeState();
 }
 
 void LogicScoreSummary::ChangeStateSound(int state, int delay) {
@@ -623,6 +631,10 @@ void LogicScoreSummary::DoState(int state) {
     case 13:
         // The voice-over started in state 12 moves the summary on.
         HighlightFinders(0);
+        if (_voiceEnded) {
+            _voiceEnded = false;
+            ChangeState();
+        }
         break;
 
     case 14: {
@@ -656,6 +668,10 @@ void LogicScoreSummary::DoState(int state) {
 
     case 15:
         HighlightFinders(1);
+        if (_voiceEnded) {
+            _voiceEnded = false;
+            ChangeState();
+        }
         break;
 
     case 16:

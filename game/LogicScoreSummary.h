@@ -74,6 +74,8 @@ private:
     int _teamTotal[2] = {0, 0};
     bool _localPlayerRight = false;
     bool _soloSingle = false;
+    // The voice-over that moves 13 or 15 on ended before that state ran.
+    bool _voiceEnded = false;
 
     CastMemberGameScore* _playerGameScore = nullptr;
     CastMemberGameScore* _averageGameScore = nullptr;

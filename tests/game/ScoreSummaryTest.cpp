@@ -4,6 +4,7 @@
 
 #include "tests/game/RoundTestApp.h"
 
+#include "framework/audio/Sound.h"
 #include "framework/cast/CastMemberTextImage.h"
 
 #include <gtest/gtest.h>
@@ -346,5 +347,28 @@ TEST(ScoreSummary, ALonePlayerAgainstTheExpectedScore) {
         EXPECT_EQ(w.Played(L"VO_YOU_LOST"), won ? 0 : 1);
         EXPECT_EQ(w.Played(L"VO_RUSH_POT_PLAY"), won ? 1 : 0);
         EXPECT_EQ(w.logic->GetPlayerRecordFlag(L"anna"), won);
+    }
+}
+
+TEST(ScoreSummary, FindersAreAwardedEvenWhenTheCountIsNotHeard) {
+    // Without a recording the count's notice comes at once, before the award state's delay.
+    for (bool team : {false, true}) {
+        SCOPED_TRACE(team ? "team" : "solo");
+        RoundWorld w;
+        ASSERT_TRUE(w.booted);
+        for (const wchar_t* id : {L"VO_SOLO_GOT_1", L"VO_RED_GOT_1", L"VO_BLUE_GOT_1"})
+            Sound::Define(id, {L"sounds/vo/not-there.wav"});
+        SetUpRound(
+            w, 1, team,
+            {{L"anna", 0, {}}, {L"bob", team ? 1 : 0, {1}}, {L"cid", 0, {1}}, {L"dan", team ? 1 : 0, {}}});
+        ASSERT_TRUE(RunSummary(w));
+        EXPECT_EQ(Points(w, L"bob"), 31);
+        EXPECT_EQ(Points(w, L"cid"), 31);
+        const std::vector<int>& entered = w.logic->Summary()->entered;
+        EXPECT_NE(std::find(entered.begin(), entered.end(), 13), entered.end());
+        if (team) {
+            EXPECT_NE(std::find(entered.begin(), entered.end(), 15), entered.end());
+        }
+        Sound::LoadTable(); // the shipped recordings again for the tests that follow
     }
 }
