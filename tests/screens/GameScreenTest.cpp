@@ -416,9 +416,18 @@ TEST_F(GameScreenTest, TheGameAsksTheScreenForTheFocusInAFullChatRoom) {
 TEST_F(GameScreenTest, CoverClicksHandTheKeyboardOver) {
     a.Enter(GameScreen::SOLO);
     ASSERT_TRUE(S().HasAnswerFocus());
-    EXPECT_TRUE(S().GetInactiveChatCover().MouseDown(650, 560, 1));
-    EXPECT_FALSE(S().HasAnswerFocus()) << "the chat input's part";
-    EXPECT_TRUE(S().GetChatCover().MouseDown(650, 400, 1));
+    // A press on the greyed chat input lands on the cover over it.
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 650;
+    e.button.y = 558;
+    a.manager->HandleEvent(e);
+    a.manager->DeliverQueued();
+    EXPECT_FALSE(S().HasAnswerFocus()) << "the chat has the keyboard";
+    EXPECT_TRUE(S().GetChatInput().HasFocus());
+    EXPECT_FALSE(S().GetInactiveChatCover().IsVisible());
+    EXPECT_TRUE(S().GetChatCover().MouseDown(650, 400, 1)) << "swallowed while chat is off";
 }
 
 TEST_F(GameScreenTest, LockButtons) {
