@@ -112,10 +112,12 @@ struct HostResult {
 
 std::map<std::string, HostResult> ParseRecord(const std::string& json) {
     std::map<std::string, HostResult> out;
-    const auto players = json.find("\"players\":{");
+    // The host writes Python's json.dumps form: ": " after each key.
+    const std::string key = "\"players\": {";
+    const auto players = json.find(key);
     if (players == std::string::npos)
         return out;
-    size_t at = players + 11;
+    size_t at = players + key.size();
     while (true) {
         const auto nameStart = json.find('"', at);
         if (nameStart == std::string::npos)
@@ -373,6 +375,8 @@ protected:
         if (!RushpotRuns())
             return false;
         EXPECT_TRUE(FramesUntil([&] { return LogicState() == 14; }, 900)) << "no survey; state " << LogicState();
+        // The survey's end starts the next game, which puts every player's points back to 0.
+        const std::map<std::string, int> afterWrapUp = ClientPoints();
         EXPECT_TRUE(FramesUntil([&] { return LogicState() == 3 || LogicState() == 2; }, 120));
 
         const std::map<std::string, HostResult> host = HostGame(room);
@@ -383,7 +387,10 @@ protected:
             if (afterRounds.count(name)) {
                 EXPECT_EQ(afterRounds.at(name), result.rounds) << "points after round 4";
             }
-            EXPECT_EQ(app._roster.GetPoints(Debug::S2WS(name)), result.final) << "points after the wrap-up";
+            EXPECT_TRUE(afterWrapUp.count(name)) << "the client does not list " << name << " after the wrap-up";
+            if (afterWrapUp.count(name)) {
+                EXPECT_EQ(afterWrapUp.at(name), result.final) << "points after the wrap-up";
+            }
         }
         CheckTypedAnswers();
         EXPECT_FALSE(HostRecords("<lobbygame>rsq~</lobbygame>").empty()) << "the survey asked for a question";
