@@ -89,16 +89,19 @@ public:
     }
 
     // Reads status lines until one starts with the prefix; false after WAIT.
-    bool WaitStatus(const std::string &prefix) {
+    bool WaitStatus(const std::string &prefix) { return !WaitStatusLine(prefix).empty(); }
+
+    // The same, answering the whole line (empty after WAIT).
+    std::string WaitStatusLine(const std::string &prefix) {
         const auto until = Clock::now() + WAIT;
         while (Clock::now() < until) {
             const std::string line = _child.ReadLine(until);
             if (line.rfind(prefix, 0) == 0)
-                return true;
+                return line;
             if (line.empty() && _child.AtEnd())
-                return false;
+                return "";
         }
-        return false;
+        return "";
     }
 
     // The first status line starting with the prefix (reading on from the last one read),

@@ -21,6 +21,8 @@
 #include "game/ZarnLogic.h"
 #include "screens/PlayerRoster.h"
 #include "screens/RoomInfo.h"
+#include "screens/RoomListView.h"
+#include "screens/RoomSelectScreen.h"
 #include "shell/Bot.h"
 #include "shell/LoginRecord.h"
 #include "shell/ZarnMP.h"
@@ -70,11 +72,11 @@ const char* PhaseName(int state) {
     case 11:
     case 12:
     case 13:
-        return "game over";
+        return "game-over";
     case 14:
         return "survey";
     default:
-        return "new game";
+        return "new-game";
     }
 }
 
@@ -104,7 +106,7 @@ std::string JsonValue(const std::string& line, const std::string& key) {
     return out;
 }
 
-// One player's result in the host's game record: "name":{"final":N,...,"rounds":[a,b,c,d],...}
+// One player's result in the host's game record: "name": {"final": N, ..., "rounds": [a, b, c, d], ...}
 struct HostResult {
     int final = -1;
     int rounds = -1;
@@ -112,12 +114,11 @@ struct HostResult {
 
 std::map<std::string, HostResult> ParseRecord(const std::string& json) {
     std::map<std::string, HostResult> out;
-    // The host writes Python's json.dumps form: ": " after each key.
-    const std::string key = "\"players\": {";
-    const auto players = json.find(key);
+    const std::string head = "\"players\": {";
+    const auto players = json.find(head);
     if (players == std::string::npos)
         return out;
-    size_t at = players + key.size();
+    size_t at = players + head.size();
     while (true) {
         const auto nameStart = json.find('"', at);
         if (nameStart == std::string::npos)
@@ -161,12 +162,16 @@ protected:
         ZarnMP::_chatAllowed = false;
         setenv("FW_BROWSER", "headless", 1);
         std::vector<std::string> args = {"--games", "--bots", "2", "--time-scale", std::to_string(SCALE),
-                                         "--game-seed", "7", "--deadline", "900"};
+                                         "--game-seed", "7", "--deadline", "900", "--web-port", "0",
+                                         "--web-no-tls"};
         for (const std::string& a : ExtraArguments())
             args.push_back(a);
-        _service = std::make_unique<FakeServiceProcess>("lobby.scn", args);
+        _service = std::make_unique<FakeServiceProcess>("games.scn", args);
         ASSERT_GT(service().Port(), 0) << "the fake service did not start";
+        const std::string web = service().WaitStatusLine("web listening on ");
+        ASSERT_FALSE(web.empty()) << "no web side";
         ASSERT_TRUE(harness.Boot(app));
+        app._webHost = Debug::S2WS(web.substr(std::string("web listening on ").size()));
         app._script->_musicOn = true;
         _realStart = std::chrono::steady_clock::now();
         _gameStart = harness.Now();
@@ -196,6 +201,9 @@ protected:
         const double ms = duration<double, std::milli>(steady_clock::now() - t0).count();
         _frames.push_back({ms, LogicState()});
         NotePhase();
+        // The wrap-up's points, before the next game resets them.
+        if (LogicState() == 11 && _gameOverPoints.empty())
+            _gameOverPoints = ClientPoints();
     }
 
     // Real time passes (the host plays on) while the client keeps its frames.
@@ -239,12 +247,24 @@ protected:
         app._script->GetLoginRecord()->SetLogin(L"tester", L"secret", L"1001");
         app._script->ButtonClicked(team ? 2 : 1, 0);
         ASSERT_TRUE(FramesUntil([&] { return app._script->GetState() == 103; }, 20)) << "no room-select screen";
-        // What the room-select screen does with the chosen room.
-        RoomInfo info(Debug::S2WS(service().Url()), room, 0, false, false, team);
-        app._script->SetScreen(4);
-        app.Connect(info, -2);
-        ASSERT_NE(app._matcher, nullptr);
-        ASSERT_TRUE(FramesUntil([&] { return Logic() != nullptr; }, 5));
+        // The room's row in the list, clicked twice: the list joins the room.
+        RoomSelectScreen& screen = team ? static_cast<RoomSelectScreen&>(app._script->_teamScreen)
+                                        : static_cast<RoomSelectScreen&>(app._script->_soloScreen);
+        RoomCell* row = nullptr;
+        const std::wstring shown = room.substr(0, room.rfind(L'_'));
+        ASSERT_TRUE(FramesUntil([&] {
+            for (int i = 0; i < RoomRowSet::ROWS; ++i)
+                if (screen.RoomList().Rows().At(i)._shownName == shown)
+                    row = &screen.RoomList().Rows().At(i);
+            return row != nullptr;
+        }, 20)) << "the room list does not show " << Debug::WS2S(room);
+        harness.Screenshot("whole-game-shots/" + _shotPrefix + "-00-room-select.png");
+        const int x = row->_name.GetX() + 5, y = row->_name.GetY() + 5;
+        harness.Click(x, y);
+        Frame();
+        harness.Click(x, y);
+        ASSERT_TRUE(FramesUntil([&] { return Logic() != nullptr && app._matcher != nullptr; }, 10))
+            << "the room was not joined";
     }
 
     // The play round waits for an answer: the answer field takes one now.
@@ -375,8 +395,6 @@ protected:
         if (!RushpotRuns())
             return false;
         EXPECT_TRUE(FramesUntil([&] { return LogicState() == 14; }, 900)) << "no survey; state " << LogicState();
-        // The survey's end starts the next game, which puts every player's points back to 0.
-        const std::map<std::string, int> afterWrapUp = ClientPoints();
         EXPECT_TRUE(FramesUntil([&] { return LogicState() == 3 || LogicState() == 2; }, 120));
 
         const std::map<std::string, HostResult> host = HostGame(room);
@@ -387,14 +405,11 @@ protected:
             if (afterRounds.count(name)) {
                 EXPECT_EQ(afterRounds.at(name), result.rounds) << "points after round 4";
             }
-            EXPECT_TRUE(afterWrapUp.count(name)) << "the client does not list " << name << " after the wrap-up";
-            if (afterWrapUp.count(name)) {
-                EXPECT_EQ(afterWrapUp.at(name), result.final) << "points after the wrap-up";
-            }
+            EXPECT_EQ(_gameOverPoints[name], result.final) << "points after the wrap-up";
         }
         CheckTypedAnswers();
         EXPECT_FALSE(HostRecords("<lobbygame>rsq~</lobbygame>").empty()) << "the survey asked for a question";
-        const std::vector<std::string> order = {"round", "summary", "rushpot", "wrap-up", "game over", "survey"};
+        const std::vector<std::string> order = {"round", "summary", "rushpot", "wrap-up", "game-over", "survey"};
         size_t at = 0;
         for (const std::string& phase : _phases)
             if (at < order.size() && phase == order[at])
@@ -438,6 +453,7 @@ protected:
     std::string _shotPrefix = "solo";
     std::string _shotPath;
     unsigned _shotAt = 0;
+    std::map<std::string, int> _gameOverPoints;
 };
 
 class LateJoin : public WholeGame {

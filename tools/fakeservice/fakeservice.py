@@ -713,7 +713,12 @@ def main(argv=None):
         try:
             bank = gamehost.load_bank(args.bank or gamehost.DEFAULT_BANK)
             key = args.answer_key or gamehost.answer_key_from_config()
-            rooms = [(name, kind == "Team") for kind, listed in web_side.ROOMS.items() for _h, name, *_ in listed]
+            # Computer players only where the listed players leave a seat or two free.
+            rooms = []
+            for kind, listed in web_side.ROOMS.items():
+                for _host, name, players, *_ in listed:
+                    free = (20 if kind == "Team" else 10) - 2 - (int(players) if players.isdigit() else 0)
+                    rooms.append((name, kind == "Team", max(0, min(args.bots, free))))
             service.host = gamehost.GameHost(bank, key, args.bots, args.time_scale, args.game_seed,
                                              lambda text: service.record({"game": text}), rooms,
                                              getattr(service, "web", None), args.always_play)

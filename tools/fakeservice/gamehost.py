@@ -799,8 +799,8 @@ class GameHost:
         self.stopping = threading.Event()
         self.web = web  # the web side lists the computer players with the room's players
         self.always_play = always_play  # rooms play with computer players alone (tests join late)
-        for name, team_game in rooms:
-            self.room(name, team_game)
+        for name, team_game, bots_here in rooms:
+            self.room(name, team_game, bots_here)
         self.thread = threading.Thread(target=self.run, name="gamehost", daemon=True)
 
     def now(self):
@@ -817,10 +817,10 @@ class GameHost:
         else:
             self.web.player_left(room, player.name)
 
-    def room(self, name, team_game):
+    def room(self, name, team_game, bots=None):
         room = self.rooms.get(name)
         if room is None:
-            room = self.rooms[name] = Room(self, name, team_game, self.bots)
+            room = self.rooms[name] = Room(self, name, team_game, self.bots if bots is None else bots)
         return room
 
     def run(self):

@@ -40,6 +40,11 @@ AnimationManager* AnimationManager::Instance() {
     return list.empty() ? nullptr : list.back();
 }
 
+bool AnimationManager::Exists(const AnimationManager* manager) {
+    const auto& list = Instances();
+    return manager && std::find(list.begin(), list.end(), manager) != list.end();
+}
+
 void AnimationManager::SetScreenSurface(SDL_Surface* screen) {
     if (_screen && !_ownScreen)
         _screen->Release();

@@ -30,7 +30,9 @@ Cast::~Cast() {
 }
 
 AnimationManager* Cast::GetAnimationManager() const {
-    return _manager ? _manager : AnimationManager::Instance();
+    if (_manager)
+        return AnimationManager::Exists(_manager) ? _manager : nullptr;
+    return AnimationManager::Instance();
 }
 
 void Cast::Add(CastMember* member) {
