@@ -714,7 +714,7 @@ class Room:
         """Right, wrong and passed answers with human-like pauses, until the board or three
         strikes end the bot's round."""
         q = self.question
-        skill = self.rng.uniform(0.35, 0.75)
+        skill = self.rng.uniform(0.2, 0.5)
         t = self.rng.uniform(18, 26)  # the client's round introduction takes about this long
         found, strikes, answers = set(), 0, []
         while strikes < STRIKES and len(found) < len(q.answers):
