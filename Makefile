@@ -9,7 +9,7 @@ DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config python
 	libsdl1.2-dev libsdl-image1.2-dev libsdl-net1.2-dev libsdl-ttf2.0-dev libsdl-mixer1.2-dev \
 	libtinyxml-dev libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev \
 	fonts-liberation fonts-dejavu-core fonts-dejavu-extra espeak-ng libwebkit2gtk-4.1-dev xvfb \
-	libsecret-1-dev gnome-keyring dbus dbus-daemon openssl zlib1g-dev
+	libsecret-1-dev gnome-keyring dbus dbus-daemon openssl zlib1g-dev libxtst-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -70,23 +70,29 @@ test: deps
 bench: build-default
 	@for b in build/default/bin/bench_*; do [ -x "$$b" ] && $$b; done
 
-# The local fake service in the background, hosting games with three computer players in every
-# room (lobby on 127.0.0.1:11999, web pages and avatars on
-# 127.0.0.1:11980, as the shipped configuration says), then the client; headless unless
-# SDL_VIDEODRIVER says otherwise (SDL_VIDEODRIVER=x11 make run for a window).
+# The local fake service in the background, hosting games with computer players in every room
+# (lobby on 127.0.0.1:11999, web pages and avatars on
+# 127.0.0.1:11980, as the shipped configuration says), then the client: in a window when an X
+# display answers (its web pages in the WebKitGTK window), headless (with the virtual mixer and
+# the headless browser) when none does and in CI; SDL_VIDEODRIVER, FW_AUDIO and FW_BROWSER
+# choose otherwise (tools/rundriver.sh).
 RUN_LOBBY_PORT ?= 11999
 RUN_WEB_PORT ?= 11980
 run: build-default
 	@mkdir -p build/default; \
 	python3 tools/fakeservice/fakeservice.py --port $(RUN_LOBBY_PORT) --web-port $(RUN_WEB_PORT) --games --bots 3 \
+		--scenario tools/fakeservice/games.scn \
 		--deadline 86400 < /dev/null > build/default/fakeservice.log 2>&1 & svc=$$!; \
 	trap 'kill $$svc 2>/dev/null' EXIT INT TERM; \
 	for i in $$(seq 100); do grep -q '^web \(ca\|tls off\)' build/default/fakeservice.log 2>/dev/null && break; sleep 0.1; done; \
 	if ! kill -0 $$svc 2>/dev/null; then echo "the fake service did not start:"; cat build/default/fakeservice.log; exit 1; fi; \
 	echo "fake service: $$(head -1 build/default/fakeservice.log) (log: build/default/fakeservice.log)"; \
-	video=$${SDL_VIDEODRIVER:-dummy}; audio=$${FW_AUDIO:-}; [ "$$video" = dummy ] && [ -z "$$audio" ] && audio=virtual; \
+	video=$$(tools/rundriver.sh); audio=$${FW_AUDIO:-}; [ "$$video" = dummy ] && [ -z "$$audio" ] && audio=virtual; \
 	ca=$$(sed -n 's/^web ca //p' build/default/fakeservice.log | head -1); \
-	cd build/default/run && SDL_VIDEODRIVER=$$video FW_AUDIO=$$audio FW_BROWSER_CAFILE=$$ca ../bin/ZarnivalMP
+	browser=$${FW_BROWSER:-}; [ "$$video" != dummy ] && [ -z "$$browser" ] && browser=webkit; \
+	echo "client: video $$video, sound $${audio:-mixer}, web pages $${browser:-headless}"; \
+	cd build/default/run && SDL_VIDEODRIVER=$$video FW_AUDIO=$$audio FW_BROWSER=$$browser FW_BROWSER_CAFILE=$$ca \
+		../bin/ZarnivalMP
 
 clean:
 	rm -rf build

@@ -39,7 +39,8 @@ bool OccursInGuess(const char* letters, const WordList& guessWords) {
 
 // Walks the key words of one alternative against the guess words. Returns the running
 // score when the alternative matched, 0 when it failed.
-int RunWordLoop(const WordList& keyWords, const WordList& guessWords, bool fuzzy) {
+int RunWordLoop(const WordList& keyWords, GuessWords& guess, bool fuzzy) {
+    const WordList& guessWords = guess.Words();
     int k = 0;
     int g = 0;
     int last = 0;
@@ -95,7 +96,7 @@ int RunWordLoop(const WordList& keyWords, const WordList& guessWords, bool fuzzy
                 backGuess = j;
                 int kk = k;
                 int jj = j;
-                last = MatchWord(keyWords, guessWords, kk, jj, STAGES_WORD_LOOP);
+                last = MatchWord(keyWords, guess, kk, jj, STAGES_WORD_LOOP);
                 if (last > 0) {
                     k = kk;
                     g = jj;
@@ -116,7 +117,7 @@ int RunWordLoop(const WordList& keyWords, const WordList& guessWords, bool fuzzy
             }
             failed = true;
         } else if (!failed) {
-            last = MatchWord(keyWords, guessWords, k, g, STAGES_WORD_LOOP);
+            last = MatchWord(keyWords, guess, k, g, STAGES_WORD_LOOP);
             score = FoldScore(score, last);
             if (last > 0)
                 continue;
@@ -146,22 +147,21 @@ int FoldScore(int score, int result) {
 
 std::size_t FindAlternativeSeparator(const std::string& text) { return text.find_first_of("/|"); }
 
+// Every step below works in place: removals close the gap as they go.
 void StripPunctuation(const char* set, std::string& text) {
     if (!set)
         return;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (!c || !std::strchr(set, c)) {
-            ++i;
-        } else if (c == '-') {
-            text[i++] = ' ';
-        } else if (c == '.' && i + 1 < text.size() && IsDigit(text[i + 1]) && (i == 0 || IsDigit(text[i - 1]))) {
-            ++i; // a decimal point
-        } else {
-            text.erase(i, 1);
-        }
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < text.size(); ++r) {
+        const char c = text[r];
+        if (!c || !std::strchr(set, c))
+            text[w++] = c;
+        else if (c == '-')
+            text[w++] = ' ';
+        else if (c == '.' && r + 1 < text.size() && IsDigit(text[r + 1]) && (w == 0 || IsDigit(text[w - 1])))
+            text[w++] = c; // a decimal point
     }
+    text.resize(w);
 }
 
 void TrimSpaces(std::string& text) {
@@ -183,28 +183,29 @@ void NormalizeText(std::string& text, bool upper) {
             text.erase(n - 1);
     }
     TrimSpaces(text);
-    std::string out;
-    out.reserve(text.size());
+    std::size_t w = 0;
     for (char c : text) {
         if (c == '\\')
             continue;
         if (upper && c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
-        out += c;
+        text[w++] = c;
     }
-    text.swap(out);
+    text.resize(w);
 }
 
 void CollapseRepeats(std::string& text) {
-    std::string out;
-    out.reserve(text.size());
+    std::size_t w = 0;
     int run = 0;
+    char previous = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        run = (i > 0 && text[i] == text[i - 1]) ? run + 1 : 1;
-        if (run <= 2 || IsDigit(text[i]))
-            out += text[i];
+        const char c = text[i];
+        run = (i > 0 && c == previous) ? run + 1 : 1;
+        previous = c;
+        if (run <= 2 || IsDigit(c))
+            text[w++] = c;
     }
-    text.swap(out);
+    text.resize(w);
 }
 
 void FreeWords(WordList& words) {
@@ -213,38 +214,50 @@ void FreeWords(WordList& words) {
 }
 
 void SplitWords(WordList& words, const std::string& text) {
-    FreeWords(words);
+    for (std::string& word : words)
+        word.clear(); // keeps the storage for the next text
+    const std::size_t size = text.size();
     std::size_t i = 0;
     int filled = 0;
     while (filled < MAX_WORDS) {
-        while (i < text.size() && text[i] == ' ')
+        while (i < size && text[i] == ' ')
             ++i;
-        if (i >= text.size())
+        if (i >= size)
             break;
+        const std::size_t start = i;
         std::size_t end = text.find(' ', i);
         if (end == std::string::npos)
-            end = text.size();
-        std::string word = text.substr(i, end - i);
+            end = size;
         // TWENTYFIVE is TWENTY and FIVE.
         for (const char* tens : TENS) {
             const std::size_t n = std::strlen(tens);
-            if (word.size() > n && word.compare(0, n, tens) == 0) {
-                word.resize(n);
-                end = i + n;
+            if (end - start > n && text.compare(start, n, tens) == 0) {
+                end = start + n;
                 break;
             }
         }
         i = end;
-        const char* letters = SkipMarkers(word.c_str());
-        if (IsNoiseWord(word.c_str())) {
+        std::size_t letters = start;
+        while (letters < end && IsMarker(text[letters]))
+            ++letters;
+        const std::size_t length = end - letters;
+        bool noise = false;
+        for (const char* word : NOISE_WORDS)
+            if (text.compare(letters, length, word) == 0) {
+                noise = true;
+                break;
+            }
+        if (noise) {
             // MOTHER IN LAW keeps its IN.
-            const std::string rest = text.substr(i);
-            const bool keep = std::strcmp(letters, "IN") == 0 &&
-                              (rest == " LAW" || rest == " LAWS" || rest == " DOOR" || rest == " DOORS");
+            const bool keep = text.compare(letters, length, "IN") == 0 &&
+                              (text.compare(i, std::string::npos, " LAW") == 0 ||
+                               text.compare(i, std::string::npos, " LAWS") == 0 ||
+                               text.compare(i, std::string::npos, " DOOR") == 0 ||
+                               text.compare(i, std::string::npos, " DOORS") == 0);
             if (!keep)
                 continue;
         }
-        words[static_cast<std::size_t>(filled++)] = std::move(word);
+        words[static_cast<std::size_t>(filled++)].assign(text, start, end - start);
     }
 }
 
@@ -281,60 +294,62 @@ const char* WordAt(const WordList& words, int i) {
     return words[static_cast<std::size_t>(i)].c_str();
 }
 
+namespace {
+
+void CleanUp(const char* punctuation, std::string& text) {
+    StripPunctuation(punctuation, text);
+    NormalizeText(text, true);
+    CollapseRepeats(text);
+    for (char& c : text)
+        if (c == '&')
+            c = ' ';
+}
+
+} // namespace
+
+PreparedGuess::PreparedGuess(const char* guess) {
+    _key.reserve(BUFFER_SIZE);
+    _alternative.reserve(BUFFER_SIZE);
+    CopyInto(_whole, guess ? guess : "");
+    _wholeNumeric = IsNumericWord(_whole.c_str());
+    // The guess is cleaned the same way for every alternative of every key.
+    std::string words = _whole;
+    CleanUp(GUESS_PUNCTUATION, words);
+    SplitWords(_words, words);
+}
+
+int PreparedGuess::Match(const char* key, bool fuzzy) {
+    if (!key)
+        return 0;
+    try {
+        CopyInto(_key, key);
+        // A key that is a clock time also matches the time said in words.
+        if (fuzzy && _key.find(':') != std::string::npos && IsNumericWord(_key.c_str()) && !_wholeNumeric) {
+            const std::string time = TimeToWords(_key.c_str());
+            AppendInto(_key, "| " + time);
+        }
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t separator = _key.find_first_of("/|", start);
+            _alternative.assign(_key, start, separator == std::string::npos ? std::string::npos : separator - start);
+            CleanUp(KEY_PUNCTUATION, _alternative);
+            SplitWords(_keyWords, _alternative);
+            const int score = RunWordLoop(_keyWords, _guess, fuzzy);
+            if (score > 0 || separator == std::string::npos)
+                return score;
+            start = separator + 1;
+        }
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
 int MatchAnswer(const char* key, const char* guess, bool fuzzy) {
     if (!key || !guess)
         return 0;
     try {
-        std::string keyBuffer;
-        std::string alternative;
-        std::string guessBuffer;
-        keyBuffer.reserve(BUFFER_SIZE);
-        alternative.reserve(BUFFER_SIZE);
-        guessBuffer.reserve(BUFFER_SIZE);
-        CopyInto(keyBuffer, key);
-        CopyInto(guessBuffer, guess);
-        const std::string wholeGuess = guessBuffer;
-
-        // A key that is a clock time also matches the time said in words.
-        if (fuzzy && keyBuffer.find(':') != std::string::npos && IsNumericWord(keyBuffer.c_str()) &&
-            !IsNumericWord(wholeGuess.c_str())) {
-            const std::string time = TimeToWords(keyBuffer.c_str());
-            AppendInto(keyBuffer, "| " + time);
-        }
-
-        WordList keyWords;
-        WordList guessWords;
-        std::size_t start = 0;
-        for (;;) {
-            alternative.assign(keyBuffer, start, std::string::npos);
-            const std::size_t separator = FindAlternativeSeparator(alternative);
-            if (separator != std::string::npos)
-                alternative.resize(separator);
-            guessBuffer = wholeGuess;
-
-            StripPunctuation(KEY_PUNCTUATION, alternative);
-            StripPunctuation(GUESS_PUNCTUATION, guessBuffer);
-            NormalizeText(alternative, true);
-            NormalizeText(guessBuffer, true);
-            CollapseRepeats(alternative);
-            CollapseRepeats(guessBuffer);
-            for (char& c : alternative)
-                if (c == '&')
-                    c = ' ';
-            for (char& c : guessBuffer)
-                if (c == '&')
-                    c = ' ';
-            SplitWords(keyWords, alternative);
-            SplitWords(guessWords, guessBuffer);
-
-            const int score = RunWordLoop(keyWords, guessWords, fuzzy);
-
-            FreeWords(keyWords);
-            FreeWords(guessWords);
-            if (score > 0 || separator == std::string::npos)
-                return score;
-            start += separator + 1;
-        }
+        PreparedGuess prepared(guess);
+        return prepared.Match(key, fuzzy);
     } catch (const std::bad_alloc&) {
         return 0;
     }

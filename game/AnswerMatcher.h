@@ -6,6 +6,8 @@
 // The strict pass compares words exactly; the fuzzy pass runs each key word through the
 // cascade of MatchWord. Works on 8-bit text; main thread only.
 
+#include "game/MatchVocabulary.h"
+
 #include <array>
 #include <cstddef>
 #include <string>
@@ -48,16 +50,57 @@ const char* SkipMarkers(const char* word);
 // Entry i of a list, or null when i is outside it or the entry is empty.
 const char* WordAt(const WordList& words, int i);
 
+// The guess side of the word stages. What the loose phrase comparison found at each guess
+// position is kept, so a guess met by many keys, alternatives and passes pays for it once.
+class GuessWords {
+public:
+    explicit GuessWords(const WordList& words) : _words(words) {}
+    GuessWords(const GuessWords&) = delete;
+    GuessWords& operator=(const GuessWords&) = delete;
+    const WordList& Words() const { return _words; }
+    // Words of the first phrase of synonym group g that matches loosely from pos; 0 for none.
+    int PhraseLength(int group, int pos);
+
+private:
+    const WordList& _words;
+    std::array<bool, MAX_WORDS> _phrasesDone{};
+    std::array<std::array<unsigned char, MatchVocabulary::SYNONYM_GROUP_COUNT>, MAX_WORDS> _phraseLengths{};
+};
+
+// One typed guess cleaned and split once, then scored against any number of keys; the
+// same scores as MatchAnswer. For one guess only: its caches hold what the guess gave.
+class PreparedGuess {
+public:
+    explicit PreparedGuess(const char* guess);
+    PreparedGuess(const PreparedGuess&) = delete;
+    PreparedGuess& operator=(const PreparedGuess&) = delete;
+    int Match(const char* key, bool fuzzy);
+
+private:
+    std::string _whole;
+    bool _wholeNumeric = false;
+    WordList _words;
+    GuessWords _guess{_words};
+    std::string _key;
+    std::string _alternative;
+    WordList _keyWords;
+};
+
 // ---- word stages (a is the key side, b the guess side)
 int MatchWord(const WordList& keyWords, const WordList& guessWords, int& keyPos, int& guessPos, int flags);
+int MatchWord(const WordList& keyWords, GuessWords& guess, int& keyPos, int& guessPos, int flags);
 int MatchPlural(const char* a, const char* b);
 int RemoveEndings(const char* a, const char* b);
 int MatchAbbreviation(const char* a, const char* b);
 int MatchTypo(const char* a, const char* b);
 int LevenshteinDistance(const char* a, const char* b);
+// The edit distance when it is at most limit, otherwise limit + 1.
+int BoundedDistance(const char* a, std::size_t la, const char* b, std::size_t lb, int limit);
 int MatchSynonyms(const WordList& keyWords, const WordList& guessWords, int& keyPos, int& guessPos);
+int MatchSynonyms(const WordList& keyWords, GuessWords& guess, int& keyPos, int& guessPos);
 bool MatchPhrase(const WordList& words, const WordList& phraseWords, int& pos, int phrasePos, bool loose);
 bool WordsSimilar(const char* a, const char* b);
+bool WordsSimilar(const char* a, std::size_t la, const char* b, std::size_t lb); // lengths known
 int FindInWordTable(const char* const* table, int count, const char* word, bool loose);
 
 // ---- numbers and times

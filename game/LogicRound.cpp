@@ -105,12 +105,7 @@ void LogicRound::InitAnims() {
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
-bool LogicRound::OperatorCommandsOn() {
-    ZarnMP* app = TheApp();
-    if (!app || !app->_config)
-        return false;
-    return app->_config->Value(L"developer", L"operatorcommands", L"0").AsInt() == 1;
-}
+bool LogicRound::OperatorCommandsOn() { return ZarnMP::OperatorCommandsEnabled(); }
 
 void LogicRound::SayThenCue(const std::wstring& id) {
     Sound::PlayOneOf(id, 0, static_cast<CueListener*>(this), -1, 1, false);
@@ -340,7 +335,10 @@ void LogicRound::TestAnswer() {
             SetState(ANSWERING);
             ChangeState(ANSWERING);
         } else {
-            // In the last second a repeat counts as running out of time.
+            // In the last second a repeat counts as running out of time. The clock stops first,
+            // so its own time-out cannot send the empty answer a second time.
+            if (countdown)
+                countdown->ChangeState(CastMemberCountdownTimer::LEAVE_STATE);
             SendIncorrect(L"");
             _ranOutOfTime = true;
             _passed = false;
@@ -744,11 +742,8 @@ void LogicRound::DoState(int state) {
             _ranOutOfTime = true;
             _passed = false;
             ChangeState(STRIKE);
-        } else if (command) {
-            // Without operator commands ".." is an answer like any other.
-            _owner->_typedAnswer = text;
-            ChangeState(TEST_ANSWER);
         } else {
+            // Without operator commands ".." is an answer like any other.
             _owner->SubmitAnswer();
         }
         break;

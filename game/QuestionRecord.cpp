@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <cwchar>
+#include <new>
 
 namespace {
 
@@ -50,6 +51,13 @@ bool IsCipherForm(const std::wstring& form) {
         ++i;
     }
     return true;
+}
+
+// Overwrites a deciphered text before its storage is given back.
+void Wipe(std::string& text) {
+    volatile char* p = text.empty() ? nullptr : &text[0];
+    for (std::size_t i = 0; i < text.size(); ++i)
+        p[i] = '\0';
 }
 
 std::wstring Decipher(const std::wstring& form) { return Debug::S2WS(PC1::Decrypt(Debug::WS2S(form))); }
@@ -190,16 +198,34 @@ int QuestionRecord::BestMatch(const std::wstring& guess) {
     guessText[GUESS_BUFFER - 1] = '\0';
 
     int index = -1;
-    for (int pass = 0; pass < 2 && index == -1; ++pass) {
-        int best = 0;
-        for (int i = 0; i < GetAnswerCount(); ++i) {
-            const int score = AnswerMatch::MatchAnswer(W2C(AnswerKey(i)), guessText, pass == 1);
-            if (score > best) {
-                best = score;
-                index = i;
+    std::vector<std::string> keys;
+    try {
+        // The guess is prepared once for every answer and both passes; each key is deciphered
+        // when first needed and kept for the second pass.
+        AnswerMatch::PreparedGuess prepared(guessText);
+        keys.resize(static_cast<std::size_t>(GetAnswerCount()));
+        std::vector<bool> deciphered(keys.size(), false);
+        for (int pass = 0; pass < 2 && index == -1; ++pass) {
+            int best = 0;
+            // No score is above 100, so nothing after a 100 can take its place.
+            for (std::size_t i = 0; i < keys.size() && best < 100; ++i) {
+                if (!deciphered[i]) {
+                    deciphered[i] = true;
+                    if (i < _answerKeys.size())
+                        keys[i] = PC1::Decrypt(Debug::WS2S(_answerKeys[i]));
+                }
+                const int score = prepared.Match(keys[i].c_str(), pass == 1);
+                if (score > best) {
+                    best = score;
+                    index = static_cast<int>(i);
+                }
             }
         }
+    } catch (const std::bad_alloc&) {
+        index = -1;
     }
+    for (std::string& key : keys)
+        Wipe(key);
     ScrubConversions();
     return index;
 }

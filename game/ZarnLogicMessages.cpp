@@ -5,6 +5,7 @@
 
 #include "framework/cast/CastMemberTextImage.h"
 #include "game/LogicSubScript.h"
+#include "game/LogicSurveyQuestion.h"
 #include "game/QuestionRecord.h"
 #include "screens/GameScreen.h"
 #include "shell/Bot.h"
@@ -147,8 +148,10 @@ void ZarnLogic::ReceiveRightAnswer(const std::wstring& player, const std::wstrin
         _app->_roster.SetQuestionFlag(name, index);
 }
 
-// While the survey question is shown it is also the current question.
+// While the survey runs, answers go to its question, whatever the board shows.
 std::wstring ZarnLogic::GetCurrentQuestionId() {
+    if (_surveyActive)
+        return _surveyQuestion ? _surveyQuestion->GetId() : std::wstring();
     return _currentQuestion ? _currentQuestion->GetId() : std::wstring();
 }
 
@@ -250,6 +253,8 @@ void ZarnLogic::ReceiveRoundOver(const std::vector<std::wstring>& fields) {
         }
     } else if (_surveyActive) {
         DebugVar(0, L"   ... and fixing the survey time");
+        if (auto* survey = dynamic_cast<LogicSurveyQuestion*>(_subScript))
+            survey->SetSecondsLeft(27);
         _roundIndex = _questionCount = 0;
         _round = _multiplier = 1;
         _expectedTotal = 0;

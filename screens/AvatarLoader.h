@@ -69,6 +69,10 @@ protected:
     void Pass(AvatarReader& reader);
     // True when the real thread still runs (not what a derived IsRunning may answer).
     bool ThreadRunning() const { return Thread::IsRunning(); }
+    // Main thread, under the lock: the worker's decoded avatars become display-format
+    // canvases in the cache (SDL's video calls are not for the worker).
+    void ConvertDecodedLocked();
+    bool HoldsAvatarLocked(const std::wstring& name) const;
 
     ZarnMP* _app;
     std::string _host;
@@ -77,5 +81,7 @@ protected:
     int _passDelay = PASS_DELAY_MS;
     std::atomic<bool> _running{true};
     std::map<std::wstring, Canvas*> _cache;
+    // Decoded by the worker, waiting for the main thread's conversion.
+    std::map<std::wstring, SDL_Surface*> _decoded;
     SDL_mutex* _mutex = nullptr;
 };

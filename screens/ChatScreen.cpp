@@ -58,10 +58,12 @@ void ChatScreen::Activate(bool on) {
     }
 }
 
-void ChatScreen::AddLines(const std::wstring& line, int team, int colorIndex) {
+void ChatScreen::AddLines(const std::wstring& line, int team, int colorIndex, size_t keepBlankAt) {
     ZarnMP* app = TheApp();
     std::vector<std::wstring> pieces;
     StringUtils::WordWrap(line, WRAP_WIDTH, app ? app->GetFont(1) : nullptr, pieces);
+    if (!pieces.empty() && keepBlankAt < pieces.front().size() && pieces.front()[keepBlankAt] == HARD_BLANK)
+        pieces.front()[keepBlankAt] = L' ';
     for (const std::wstring& piece : pieces) {
         ChatLine chatLine(piece, team, colorIndex);
         _history.History().Add(&chatLine);
@@ -79,7 +81,9 @@ void ChatScreen::AddChatMessage(const std::wstring& sender, const std::wstring& 
     ZarnMP* app = TheApp();
     const int team = app ? app->GetRoster().GetTeam(sender) : -1;
     const int color = app ? app->GetRoster().GetSeat(sender) : 0;
-    AddLines(NameBeforeAt(sender) + L":  " + text, team, color);
+    // The wrap joins words with one blank; a hard blank keeps the second one after the name.
+    const std::wstring name = NameBeforeAt(sender) + L":";
+    AddLines(name + HARD_BLANK + L" " + text, team, color, name.size());
 }
 
 void ChatScreen::EnableChat(bool on) {

@@ -43,8 +43,12 @@ public:
     ChatListView& GetChatPanel() { return _history; }
 
 protected:
-    // Wraps the line and adds its pieces to the shown history.
-    void AddLines(const std::wstring& line, int team, int colorIndex);
+    static constexpr wchar_t HARD_BLANK = L'\u00A0';
+
+    // Wraps the line and adds its pieces to the shown history; a hard blank at keepBlankAt
+    // of the first piece becomes a plain one.
+    void AddLines(const std::wstring& line, int team, int colorIndex,
+                  size_t keepBlankAt = std::wstring::npos);
 
     ChatInput _chatInput;
     ChatListView _history;

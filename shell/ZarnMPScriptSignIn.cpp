@@ -135,7 +135,8 @@ void ZarnMPScript::LoginButtonClicked(int button) {
     const std::wstring home = L"http://" + (_application ? _application->GetWebHost() : std::wstring());
     switch (button) {
     case 1: {
-        if (!_loginDialog)
+        // An empty field is said in the dialog; nothing goes to the site.
+        if (!_loginDialog || !_loginDialog->CheckFilled())
             return;
         const std::wstring name = LowerAscii(_loginDialog->GetUsername());
         const std::wstring password = _loginDialog->GetPassword();

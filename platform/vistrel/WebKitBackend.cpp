@@ -124,6 +124,10 @@ public:
         _events.clear();
         gtk_widget_hide(_window);
         LoadClient(_s.loadingHtml);
+        // Nothing runs GTK's loop while the game has the player: unless the unmap reaches the
+        // X server now, the page stays over the game's window and swallows its clicks.
+        if (GdkDisplay* display = gdk_display_get_default())
+            gdk_display_sync(display);
     }
 
     bool PumpEvents(int timeoutMs) override {

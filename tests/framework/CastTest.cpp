@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
 
 class Tracked : public CastMemberImage {
@@ -85,13 +83,16 @@ TEST_F(Casts, ACurrentCastMadeWithoutAManagerLeavesTheManagerWhenDestroyed) {
     h.Step(); // draws the default cast, not the freed one
 }
 
-TEST_F(Casts, ACastOutlivingItsManagerHasNone) {
-    auto manager = std::make_unique<AnimationManager>(nullptr);
-    auto cast = std::make_unique<Cast>(manager.get(), nullptr);
-    EXPECT_EQ(cast->GetAnimationManager(), manager.get());
-    manager.reset();
-    EXPECT_EQ(cast->GetAnimationManager(), nullptr) << "not the destroyed one";
-    cast.reset(); // and its destructor reads nothing of it
+TEST_F(Casts, ACastOutlivingItsManagerForgetsIt) {
+    // At shut-down a screen's cast may go after the manager it was made for.
+    auto* manager = new AnimationManager(nullptr);
+    auto cast = std::make_unique<Cast>(manager);
+    manager->SetCast(cast.get());
+    EXPECT_EQ(cast->GetAnimationManager(), manager);
+    delete manager;
+    EXPECT_EQ(cast->GetAnimationManager(), nullptr);
+    cast.reset(); // touches nothing of the deleted manager
+    EXPECT_EQ(AnimationManager::Instance(), app.GetAnimationManager());
 }
 
 TEST_F(Casts, RemoveNeverDeletesAndTheDestructorDeletesOnlyCastOwnedMembers) {

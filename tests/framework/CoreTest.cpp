@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -109,6 +113,15 @@ public:
     }
 };
 } // namespace
+
+TEST(TimeScale, OnlyASaneSettingSpeedsTheClock) {
+    const std::vector<std::pair<const char*, double>> cases = {
+        {nullptr, 1.0}, {"", 1.0}, {"4", 4.0}, {"2.5", 2.5}, {"100", 100.0},
+        {"0.5", 1.0}, {"1000", 1.0}, {"-3", 1.0}, {"fast", 1.0}, {"4x", 1.0}};
+    for (const auto& [text, scale] : cases)
+        EXPECT_EQ(fw::ParseTimeScale(text), scale) << (text ? text : "(unset)");
+    EXPECT_EQ(fw::TimeScale(), fw::ParseTimeScale(std::getenv("FW_TIME_SCALE")));
+}
 
 TEST(Thread, RunsOnExecuteAndJoins) {
     CountingThread t;

@@ -125,6 +125,7 @@ TEST_F(FontTest, TextIsDrawnOnceUntilItChanges) {
         {"colour", [](fw::TextStyle &s, std::wstring &) { s.color = Color(255, 0, 0); }},
         {"width", [](fw::TextStyle &s, std::wstring &) { s.width = 300; }},
         {"justify", [](fw::TextStyle &s, std::wstring &) { s.justify = fw::JUSTIFY_RIGHT; }},
+        {"wrap", [](fw::TextStyle &s, std::wstring &) { s.wrap = true; }},
         {"shadow", [](fw::TextStyle &s, std::wstring &) { s.shadowOffset = Point(2, 2); }},
     };
     std::wstring current = L"Survey says";
@@ -209,6 +210,31 @@ TEST_F(FontTest, TextDrawingHonoursWidthJustifyAndShadow) {
     text.Set(L"", style);
     EXPECT_EQ(text.GetCanvas(), nullptr);
     EXPECT_EQ(text.GetW(), 0);
+}
+
+TEST_F(FontTest, WrappedTextBreaksAtSpacesWithinItsWidth) {
+    const std::wstring sentence = L"Check that no other program holds the sound card\nand start again.";
+    fw::TextRenderer text;
+    fw::TextStyle style;
+    style.font = &font;
+    style.width = 200;
+    text.Set(sentence, style);
+    ASSERT_GT(text.GetTextW(), 200) << "the first line is cut without wrapping";
+    EXPECT_EQ(text.GetH(), font.Height() + std::max(font.LineSkip(), font.Height()));
+
+    style.wrap = true;
+    text.Set(sentence, style);
+    std::vector<std::wstring> lines;
+    const int n = StringUtils::WordWrap(sentence, 200, &font, lines);
+    ASSERT_GE(n, 4) << "the long line breaks, the line break stays";
+    EXPECT_LE(text.GetTextW(), 200);
+    EXPECT_EQ(text.GetW(), 200);
+    EXPECT_EQ(text.GetH(), font.Height() + std::max(font.LineSkip(), font.Height()) * (n - 1));
+    EXPECT_NE(text.GetCanvas(), nullptr);
+    // Without a width there is nothing to wrap to.
+    style.width = 0;
+    text.Set(sentence, style);
+    EXPECT_GT(text.GetTextW(), 200);
 }
 
 // A canvas of columns × rows frames, each filled with its own colour.

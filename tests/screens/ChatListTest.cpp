@@ -268,9 +268,9 @@ TEST_F(ChatListViewTest, ASendersLineKeepsTheSeatColourItWasSaidIn) {
 
     const SeatTable& seats = roster.seats;
     ASSERT_NE(seats.GetColor(3), seats.GetColor(1)) << "the two seats must be told apart";
-    EXPECT_EQ(panel.Rows().At(0)._label._text, L"dan: hi");
+    EXPECT_EQ(panel.Rows().At(0)._label._text, L"dan:  hi");
     EXPECT_EQ(panel.Rows().At(0)._label.GetColor(), seats.GetColor(3));
-    EXPECT_EQ(panel.Rows().At(1)._label._text, L"dan: again");
+    EXPECT_EQ(panel.Rows().At(1)._label._text, L"dan:  again");
     EXPECT_EQ(panel.Rows().At(1)._label.GetColor(), seats.GetColor(1));
     root.RemoveChild(&panel);
 }

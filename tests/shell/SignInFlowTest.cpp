@@ -12,6 +12,8 @@
 
 #include <SDL.h>
 
+#include <functional>
+
 using mainscripttest::MainScriptFixture;
 using vistrel::test::Action;
 using vistrel::test::Browser;
@@ -160,6 +162,60 @@ TEST_F(SignInFlow, RefusalClearsTheSavedSignInAndShowsTheReasonInTheOpenDialog) 
     EXPECT_EQ(error->GetText(), L"Wrong user name or password.");
     EXPECT_FALSE(Account().IsLoggedIn());
     EXPECT_TRUE(keyring->kept.empty());
+}
+
+TEST_F(SignInFlow, KeyboardOnlyTheFocusStartsInTheNameTabMovesAndEmptyFieldsAreSaidNotSent) {
+    if (!Tls())
+        GTEST_SKIP() << "the fake service runs without TLS (no openssl)";
+    BootToMenu();
+    Script().ButtonClicked(104, 0);
+    H().Step(3);
+    LoginDialog* d = Script().GetLoginDialog();
+    ASSERT_TRUE(d && d->GetInput(20) && d->GetInput(21));
+    CastMemberTextInput* name = d->GetInput(20);
+    CastMemberTextInput* pass = d->GetInput(21);
+    DialogItem* error = d->GetItemByID(30);
+    EXPECT_TRUE(name->HasFocus()) << "typing goes to the user name at once";
+
+    struct Step {
+        const char* what;
+        std::function<void()> keys;
+        const wchar_t* said; // null: no message shown
+        CastMemberTextInput* focus;
+    };
+    const Step steps[] = {
+        {"Enter on empty fields", [&] { H().Key(SDLK_RETURN); }, L"Please type your user name.", name},
+        {"a name, then Enter", [&] { H().Type(L"Tester"); H().Key(SDLK_RETURN); }, L"Please type your password.",
+         pass},
+        {"Shift+Tab back to the name", [&] { H().Key(SDLK_TAB, KMOD_LSHIFT); }, nullptr, name},
+        {"Tab to the password", [&] { H().Key(SDLK_TAB); }, nullptr, pass},
+        {"Tab wraps to the name", [&] { H().Key(SDLK_TAB); }, nullptr, name},
+        {"name cleared, password typed", [&] {
+             name->Clear();
+             H().Key(SDLK_TAB);
+             H().Type(L"secret");
+             H().Key(SDLK_KP_ENTER);
+         },
+         L"Please type your user name.", name},
+    };
+    for (const Step& step : steps) {
+        error->SetVisible(false);
+        step.keys();
+        H().Step(2);
+        EXPECT_TRUE(step.focus->HasFocus()) << step.what;
+        EXPECT_EQ(error->IsVisible(), step.said != nullptr) << step.what;
+        if (step.said) {
+            EXPECT_EQ(error->GetText(), step.said) << step.what;
+        }
+        EXPECT_TRUE(Script().IsLoginDialogShowing()) << step.what;
+        EXPECT_EQ(PostsTo("/Login.do"), 0) << step.what << ": nothing goes to the site";
+    }
+    EXPECT_EQ(pass->GetText(), L"secret");
+    H().Type(L"Tester\n");
+    H().Step(2);
+    EXPECT_EQ(PostsTo("/Login.do"), 1);
+    EXPECT_TRUE(Account().IsLoggedIn());
+    EXPECT_EQ(Account().GetName(), L"tester");
 }
 
 TEST_F(SignInFlow, RefusalWhileSignedInPostsTheSavedSignInAgainOnlyOnce) {

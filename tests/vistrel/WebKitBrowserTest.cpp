@@ -1,6 +1,7 @@
 // The WebKitGTK window under X (an Xvfb of its own when there is no display): a page of
-// the fake service that opens a link command, where that command came from, and the
-// sign-in POST over HTTPS with the test CA.
+// the fake service that opens a link command, where that command came from, the sign-in
+// POST over HTTPS with the test CA, and a player's clicks and keys sent as real input
+// events (XTEST, as xdotool sends them) on a link and a form.
 
 #include "vistrel/Vistrel.h"
 
@@ -9,10 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#if defined(VISTREL_HAVE_WEBKIT) && defined(ZARN_HAVE_XTEST)
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#endif
+
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <poll.h>
 #include <spawn.h>
@@ -176,5 +186,149 @@ TEST_F(WebKitBrowser, FailedPageAndUntrustedCertificateReportTheError) {
     Run(2);
     EXPECT_EQ(receiver->events, (Events{"error:-726", "error:-726"}));
 }
+
+#if defined(VISTREL_HAVE_WEBKIT) && defined(ZARN_HAVE_XTEST)
+
+// The player's hand: pointer and keys through XTEST, on a connection of its own.
+class Player {
+public:
+    Player() : _dpy(XOpenDisplay(nullptr)) {
+        int event = 0, error = 0, major = 0, minor = 0;
+        _xtest = _dpy && XTestQueryExtension(_dpy, &event, &error, &major, &minor);
+    }
+    ~Player() {
+        if (_dpy)
+            XCloseDisplay(_dpy);
+    }
+    bool Ready() const { return _xtest; }
+
+    // The top-level window with that title (a window manager may have framed it), or 0.
+    Window Find(const std::string& title) { return Find(DefaultRootWindow(_dpy), title, 3); }
+    bool Viewable(Window w) {
+        XWindowAttributes a{};
+        return w && XGetWindowAttributes(_dpy, w, &a) && a.map_state == IsViewable;
+    }
+    // Moves there (window coordinates) and clicks the first button.
+    void Click(Window w, int x, int y) {
+        int rx = 0, ry = 0;
+        Window child = 0;
+        XTranslateCoordinates(_dpy, w, DefaultRootWindow(_dpy), x, y, &rx, &ry, &child);
+        XTestFakeMotionEvent(_dpy, -1, rx, ry, 0);
+        XTestFakeButtonEvent(_dpy, 1, True, 0);
+        XTestFakeButtonEvent(_dpy, 1, False, 0);
+        XSync(_dpy, False);
+    }
+    void Key(KeySym key) {
+        const KeyCode code = XKeysymToKeycode(_dpy, key);
+        XTestFakeKeyEvent(_dpy, code, True, 0);
+        XTestFakeKeyEvent(_dpy, code, False, 0);
+        XSync(_dpy, False);
+    }
+    void Type(const std::string& text) {
+        for (char c : text)
+            Key(XStringToKeysym(std::string(1, c).c_str()));
+    }
+
+private:
+    Window Find(Window under, const std::string& title, int depth) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(_dpy, under, &root, &parent, &children, &n))
+            return 0;
+        Window found = 0;
+        for (unsigned i = n; i-- > 0 && !found;) { // the top of the stack first
+            char* name = nullptr;
+            if (XFetchName(_dpy, children[i], &name) && name) {
+                if (title == name)
+                    found = children[i];
+                XFree(name);
+            }
+            if (!found && depth > 1)
+                found = Find(children[i], title, depth - 1);
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    Display* _dpy;
+    bool _xtest = false;
+};
+
+class WebKitInput : public WebKitBrowser {
+protected:
+    void SetUp() override {
+        WebKitBrowser::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // Made once the display is known (the base may have started an Xvfb).
+        player = std::make_unique<Player>();
+        if (!player->Ready())
+            GTEST_SKIP() << "the display has no XTEST extension";
+    }
+
+    // Opens the input page and pumps until it is shown on the screen; the window, or 0.
+    Window OpenInputPage() {
+        const std::size_t seen = receiver->events.size();
+        window->NewWindow(TITLE, false, true, false, service->Http("/test/input"), "");
+        Window w = 0;
+        Pump([&] { return receiver->events.size() > seen && (w = player->Find(TITLE)) && player->Viewable(w); });
+        EXPECT_NE(w, 0u) << "the page's window is not on the screen";
+        Pause(); // the first paint
+        return w;
+    }
+    // Pumps until done or the time is up.
+    bool Pump(const std::function<bool()>& done, int ms = 20000) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= until)
+                return false;
+            window->PumpEvents(20);
+        }
+        return true;
+    }
+    // A player's pause between two actions, with the window running.
+    void Pause(int ms = 300) { Pump([] { return false; }, ms); }
+    bool Saw(const std::string& event) {
+        return std::find(receiver->events.begin(), receiver->events.end(), event) != receiver->events.end();
+    }
+
+    static constexpr const char* TITLE = "Zarnival input";
+    std::unique_ptr<Player> player;
+};
+
+TEST_F(WebKitInput, AClickOnALinkFollowsItAndTheGameIsShownAgain) {
+    const Window w = OpenInputPage();
+    ASSERT_NE(w, 0u);
+    player->Click(w, 150, 50);
+    EXPECT_TRUE(Pump([&] { return Saw("link:back/"); })) << "the click reached no link";
+    EXPECT_FALSE(window->IsShowing());
+    // The window leaves the screen at once, though nothing runs GTK's loop afterwards.
+    EXPECT_FALSE(player->Viewable(w)) << "the page still covers the game";
+}
+
+TEST_F(WebKitInput, KeysFillAFormAndTabAndEnterFollowALink) {
+    Window w = OpenInputPage();
+    ASSERT_NE(w, 0u);
+    player->Click(w, 100, 165); // into the text field
+    Pause();
+    player->Type("s7");
+    player->Key(XK_Return);
+    ASSERT_TRUE(Pump([&] { return Saw("link:join/"); })) << "the form was not sent";
+    EXPECT_EQ(receiver->links.back().params["serverlink"], "s7");
+    EXPECT_FALSE(player->Viewable(w));
+
+    // Shown again: Tab to the link (first in the Tab order) and Enter.
+    w = OpenInputPage();
+    ASSERT_NE(w, 0u);
+    player->Click(w, 500, 400); // the page, away from the link and the form
+    Pause();
+    player->Key(XK_Tab);
+    Pause();
+    player->Key(XK_Return);
+    EXPECT_TRUE(Pump([&] { return Saw("link:back/"); })) << "Tab and Enter did not follow the link";
+}
+
+#endif
 
 } // namespace

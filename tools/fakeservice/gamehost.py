@@ -241,6 +241,7 @@ class Room:
         self.used.add(bot.name)
         bot.live = self.phase in ("idle", "between")
         self.players.append(bot)
+        self.host.listed(self.name, bot, True, self.team_game)
         self.broadcast_xml(self.lobby_entry(bot))
         self.later(self.rng.uniform(*Timings.BOT_CHAT), lambda b=bot: self.bot_chat(b))
         return bot
@@ -269,11 +270,13 @@ class Room:
     def remove(self, p, why="left"):
         if p in self.players:
             self.players.remove(p)
+            if p.bot:
+                self.host.listed(self.name, p, False, self.team_game)
             self.broadcast_xml("<c2m><lobby><remove>%s</remove></lobby></c2m>" % escape(p.name))
             self.host.log("room %s: %s %s" % (self.name, p.name, why))
         self.lock_requests.discard(p.name)
         self.boots.pop(p.name, None)
-        if not self.people() and self.phase != "idle":
+        if not self.people() and self.phase != "idle" and not self.host.always_play:
             self.round = 0
             self.enter("idle")
 
@@ -360,7 +363,7 @@ class Room:
         for _, action in due:
             action()
         self.check_lock_vote()
-        if not self.people():
+        if not self.people() and not self.host.always_play:
             return
         step = getattr(self, "step_" + self.phase)
         step()
@@ -783,7 +786,7 @@ BOT_REPLIES = ["hi!", "haha", "agreed", "good luck", "yes", "nice"]
 class GameHost:
     """Every room's game; the lobby's connections call in, a thread ticks the rooms."""
 
-    def __init__(self, bank, key, bots=3, scale=1.0, seed=1, log=None, rooms=()):
+    def __init__(self, bank, key, bots=3, scale=1.0, seed=1, log=None, rooms=(), web=None, always_play=False):
         self.bank = bank
         self.pc1 = PC1(key)
         self.bots = bots
@@ -794,8 +797,10 @@ class GameHost:
         self.start = time.monotonic()
         self.log_line = log or (lambda text: None)
         self.stopping = threading.Event()
-        for name, team_game in rooms:
-            self.room(name, team_game)
+        self.web = web  # the web side lists the computer players with the room's players
+        self.always_play = always_play  # rooms play with computer players alone (tests join late)
+        for name, team_game, bots_here in rooms:
+            self.room(name, team_game, bots_here)
         self.thread = threading.Thread(target=self.run, name="gamehost", daemon=True)
 
     def now(self):
@@ -804,10 +809,18 @@ class GameHost:
     def log(self, text):
         self.log_line(text)
 
-    def room(self, name, team_game):
+    def listed(self, room, player, present, team_game):
+        if self.web is None:
+            return
+        if present:
+            self.web.player_joined(room, player.name, str(player.team) if team_game else "-1")
+        else:
+            self.web.player_left(room, player.name)
+
+    def room(self, name, team_game, bots=None):
         room = self.rooms.get(name)
         if room is None:
-            room = self.rooms[name] = Room(self, name, team_game, self.bots)
+            room = self.rooms[name] = Room(self, name, team_game, self.bots if bots is None else bots)
         return room
 
     def run(self):
@@ -863,3 +876,30 @@ class GameHost:
     def records(self):
         with self.lock:
             return {name: list(room.record) for name, room in self.rooms.items()}
+
+
+def main(argv=None):
+    """--questions: every round and Rushpot question of the bank as the host sends it, one a
+    line (the client's own checks read them)."""
+    import argparse
+    import sys
+    parser = argparse.ArgumentParser(description="The fake service's game host (run it through fakeservice.py --games).")
+    parser.add_argument("--questions", action="store_true", help="print the bank's question messages")
+    parser.add_argument("--bank", default=DEFAULT_BANK)
+    parser.add_argument("--answer-key")
+    args = parser.parse_args(argv)
+    if not args.questions:
+        parser.error("nothing to do (the host runs inside fakeservice.py --games)")
+    try:
+        host = GameHost(load_bank(args.bank), args.answer_key or answer_key_from_config(), bots=0)
+    except (OSError, ValueError, BankError) as e:
+        print("gamehost: %s" % e, file=sys.stderr)
+        return 2
+    room = Room(host, "bank", False, 0)
+    for q in host.bank["round"] + host.bank["rushpot"]:
+        print(room.question_message(q))
+    return 0
+
+
+if __name__ == "__main__":
+    raise SystemExit(main())

@@ -243,6 +243,7 @@ class WebSide:
             "/fail": self.fail,
             "/test/links": self.test_links,
             "/test/echo": self.test_echo,
+            "/test/input": self.test_input,
             "/RoomListServlet": self.room_list_servlet,
             "/PlayerListServlet": self.player_list_servlet,
             "/avatar": self.avatar,
@@ -361,6 +362,17 @@ class WebSide:
                 back_to_game())
         return Reply(body=page(body))
 
+    def test_input(self, request):
+        """A link and a form at fixed places, for real clicks and keys: the link covers the
+        top left 300 x 100 pixels and comes first in the Tab order; the form's text field at
+        (0, 150) sends its value to a link command."""
+        body = ('<a href="link://back/" style="position:absolute;left:0;top:0;width:300px;height:100px;'
+                'display:block;background:#cde">Back To Game</a>'
+                '<form action="link://join/" method="get" style="position:absolute;left:0;top:150px;margin:0">'
+                '<input type="text" name="serverlink" value="" style="width:280px;height:30px">'
+                '<input type="submit" value="Join"></form>')
+        return Reply(body=page(body))
+
     def test_echo(self, request):
         """Shows what a POST carried, decoded, so a test can read back the encoding. Only
         the answer holds it, never the record."""
@@ -417,6 +429,14 @@ class WebSide:
             return Reply(404, page("<h1>No such avatar</h1>"))
         if name.startswith("broken"):
             return Reply(body=b"GIF89a but not really an image", content_type="image/png")
+        if name.startswith("big-"):
+            # big-W or big-WxH: an image of that size (at most 4000 a side; cheap to send, one colour).
+            try:
+                dims = [min(max(int(v), 1), 4000) for v in name[len("big-"):].split("x")]
+            except ValueError:
+                dims = [AVATAR_SIZE]
+            width, height = dims[0], dims[-1]
+            return Reply(body=png_image(width, height, avatar_colour(name)), content_type="image/png")
         if name.startswith("slow-"):
             try:
                 wait_ms = min(max(int(name[len("slow-"):]), 0), AVATAR_SLOW_LIMIT_MS)

@@ -40,9 +40,9 @@ AnimationManager* AnimationManager::Instance() {
     return list.empty() ? nullptr : list.back();
 }
 
-bool AnimationManager::IsLive(const AnimationManager* manager) {
+bool AnimationManager::Exists(const AnimationManager* manager) {
     const auto& list = Instances();
-    return std::find(list.begin(), list.end(), manager) != list.end();
+    return manager && std::find(list.begin(), list.end(), manager) != list.end();
 }
 
 void AnimationManager::SetScreenSurface(SDL_Surface* screen) {
@@ -210,7 +210,7 @@ void AnimationManager::RouteKey(const SDL_KeyboardEvent& key) {
     if (!cast)
         return;
     if (CastMemberDialog* dialog = cast->GetDialog()) {
-        if (dialog->HandleKey(sym))
+        if (dialog->HandleKey(sym, mod))
             return;
     }
     CastMember* focus = cast->GetFocus();

@@ -27,8 +27,8 @@ public:
 
     // The last manager made and not yet destroyed.
     static AnimationManager* Instance();
-    // Whether the manager is one that was made and not yet destroyed.
-    static bool IsLive(const AnimationManager* manager);
+    // False once that manager is deleted (a cast may outlive its manager at shut-down).
+    static bool Exists(const AnimationManager* manager);
 
     // The current cast: the only one updated and drawn. Null: the manager's own cast.
     Cast* GetCast() const { return _cast; }

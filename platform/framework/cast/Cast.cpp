@@ -30,10 +30,8 @@ Cast::~Cast() {
 }
 
 AnimationManager* Cast::GetAnimationManager() const {
-    // A cast may outlive the manager it was made with (a screen the application deletes
-    // after its framework has ended): then it has none.
     if (_manager)
-        return AnimationManager::IsLive(_manager) ? _manager : nullptr;
+        return AnimationManager::Exists(_manager) ? _manager : nullptr;
     return AnimationManager::Instance();
 }
 

@@ -185,6 +185,8 @@ bool CastMemberDialog::Init(ConfigFile* config, const std::wstring& section) {
         style.color = _textColor;
         style.width = item->GetRect().w;
         style.justify = item->GetKind() == DialogItem::BUTTON ? fw::JUSTIFY_CENTER : fw::JUSTIFY_LEFT;
+        // Texts and box labels run over several lines within their item; a button keeps one.
+        style.wrap = item->GetKind() == DialogItem::TEXT || item->GetKind() == DialogItem::CHECKBOX;
         if (item->GetKind() == DialogItem::CHECKBOX)
             style.width = std::max(1, item->GetRect().w - 30);
         item->Renderer().Set(item->GetText(), style);
@@ -229,6 +231,7 @@ void CastMemberDialog::SetCast(Cast* cast) {
 void CastMemberDialog::Show() {
     CastMember::Show();
     SyncInputs();
+    FocusFirstInput();
 }
 
 void CastMemberDialog::Hide() {
@@ -302,7 +305,40 @@ void CastMemberDialog::EnterKeyPressed() {
         ClickItem(_enterItem);
 }
 
-bool CastMemberDialog::HandleKey(SDLKey key) {
+std::vector<CastMemberTextInput*> CastMemberDialog::ShownInputs() {
+    std::vector<CastMemberTextInput*> shown;
+    for (auto& in : _inputs)
+        if (in.second->IsVisible() && in.second->GetCast() && in.second->AllowInput())
+            shown.push_back(in.second.get());
+    return shown;
+}
+
+void CastMemberDialog::FocusFirstInput() {
+    const std::vector<CastMemberTextInput*> shown = ShownInputs();
+    if (!shown.empty())
+        shown.front()->SetFocus();
+}
+
+void CastMemberDialog::FocusInput(int itemId) {
+    if (CastMemberTextInput* field = GetInput(itemId))
+        field->SetFocus();
+}
+
+bool CastMemberDialog::HandleKey(SDLKey key, SDLMod mod) {
+    if (key == SDLK_TAB) {
+        const std::vector<CastMemberTextInput*> shown = ShownInputs();
+        if (shown.empty())
+            return false;
+        const int n = static_cast<int>(shown.size());
+        int at = -1;
+        for (int i = 0; i < n; ++i)
+            if (shown[static_cast<size_t>(i)]->HasFocus())
+                at = i;
+        const bool back = (mod & KMOD_SHIFT) != 0;
+        const int next = at < 0 ? (back ? n - 1 : 0) : (at + (back ? n - 1 : 1)) % n;
+        shown[static_cast<size_t>(next)]->SetFocus();
+        return true;
+    }
     if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && _enterItem >= 0) {
         ClickItem(_enterItem);
         return true;
@@ -441,7 +477,11 @@ void CastMemberDialog::Draw(Canvas* target, int castAlpha) {
             target->FillRect(Rectangle(r.x, r.y + r.h / 2 - 2, r.w, 4), scaled(_buttonColor));
             int kx = r.x + r.w * item->GetValue() / 100 - 5;
             target->FillRect(Rectangle(kx, r.y, 10, r.h), scaled(_borderColor));
-            continue; // the label is not drawn over the track
+            // The label stands above the track, never over it.
+            if (Canvas* c = item->Renderer().GetCanvas())
+                target->Blit(c, Rectangle(0, 0, std::min(c->GetW(), r.w), c->GetH()), r.x, r.y - c->GetH() - 4,
+                             alpha);
+            continue;
         }
         case DialogItem::CHECKBOX: {
             int side = std::min(r.h, 20);
@@ -486,6 +526,7 @@ void CastMemberDialogImage::Show(int x, int y, int w, int h, bool, unsigned fade
     else
         CastMember::Show();
     SyncInputs();
+    FocusFirstInput();
 }
 
 CastMemberDialogResizable::CastMemberDialogResizable(ConfigFile* config, Cast* cast, int id, void*,
@@ -526,6 +567,7 @@ void ControlCheckBox::AddTo(CastMemberDialog* dialog, int id, bool ticked, bool)
     fw::TextStyle style;
     style.font = fw::GetDialogFont();
     style.width = std::max(1, _rect.w - 30);
+    style.wrap = true;
     item->Renderer().Set(_text, style);
     dialog->AddItem(std::move(item));
     _dialog = dialog;
@@ -584,6 +626,8 @@ bool LoginDialog::Init(ConfigFile* config, const std::wstring& section) {
         _userItem = config->Value(section, L"username", 20).AsInt();
         _passItem = config->Value(section, L"password", 21).AsInt();
         _errorItem = config->Value(section, L"error", 30).AsInt();
+        _noName = config->Value(section, L"noname", _noName).AsString();
+        _noPass = config->Value(section, L"nopass", _noPass).AsString();
     }
     if (CastMemberTextInput* pass = GetInput(_passItem))
         pass->SetMasked(true);
@@ -607,4 +651,13 @@ std::wstring LoginDialog::GetUsername() {
 std::wstring LoginDialog::GetPassword() {
     CastMemberTextInput* in = GetInput(_passItem);
     return in ? in->GetText() : L"";
+}
+
+bool LoginDialog::CheckFilled() {
+    const bool noName = GetUsername().empty();
+    if (!noName && !GetPassword().empty())
+        return true;
+    ShowLoginError(noName ? _noName : _noPass);
+    FocusInput(noName ? _userItem : _passItem);
+    return false;
 }

@@ -126,8 +126,13 @@ public:
     const DialogBackgroundControl* GetBackgroundControl() const { return &_background; }
     // Called for an item before its click is reported.
     virtual void ImmediateAction(DialogItem* /*item*/) {}
-    // Enter and Esc items; true when the key was used.
-    bool HandleKey(SDLKey key);
+    // Enter and Esc items, and Tab (Shift+Tab back) between the text fields; true when the
+    // key was used.
+    bool HandleKey(SDLKey key, SDLMod mod = KMOD_NONE);
+    // The keyboard focus to the first shown text field (a dialog opens with it there).
+    void FocusFirstInput();
+    // The keyboard focus to the field of that input item.
+    void FocusInput(int itemId);
     // Reports the item as clicked (queued like every input-caused call).
     void ClickItem(int itemId);
 
@@ -151,6 +156,8 @@ public:
 
 protected:
     void SyncInputs();
+    // The shown text fields in item order.
+    std::vector<CastMemberTextInput*> ShownInputs();
     void SetSliderFrom(DialogItem* item, int x);
     // Where item changes are reported: the listener.
     void ReportItemSet(DialogItem* item);
@@ -266,9 +273,14 @@ public:
     void ShowLoginError(const std::wstring& text);
     std::wstring GetUsername();
     std::wstring GetPassword();
+    // False when the user name or the password is empty: the error line says which (the
+    // section's "noname" and "nopass" texts) and the focus goes to that field.
+    bool CheckFilled();
 
 private:
     int _userItem = 20, _passItem = 21, _errorItem = 30;
+    std::wstring _noName = L"Please type your user name.";
+    std::wstring _noPass = L"Please type your password.";
 };
 
 // The menu and dialog configurations of the framework script (path, parent, flag).

@@ -3,26 +3,44 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <random>
 
+namespace fw {
+double ParseTimeScale(const char* text);
+}
+
 namespace {
+
+// FW_TIME_SCALE (tests only): game milliseconds per real millisecond, 1 to 100; anything
+// else, or nothing, is 1. It speeds every timer, delay and animation of the program alike.
+double ReadTimeScale() { return fw::ParseTimeScale(std::getenv("FW_TIME_SCALE")); }
 
 class SdlClock : public fw::Clock {
 public:
     uint32_t Ticks() override {
         // SDL counts from its own initialisation; keep a steady source before that.
-        if (SDL_WasInit(SDL_INIT_TIMER))
-            return SDL_GetTicks();
-        using namespace std::chrono;
-        static const steady_clock::time_point start = steady_clock::now();
-        return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now() - start).count()) + 1;
+        uint64_t real;
+        if (SDL_WasInit(SDL_INIT_TIMER)) {
+            real = SDL_GetTicks();
+        } else {
+            using namespace std::chrono;
+            static const steady_clock::time_point start = steady_clock::now();
+            real = static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now() - start).count()) + 1;
+        }
+        return _scale == 1.0 ? static_cast<uint32_t>(real) : static_cast<uint32_t>(real * _scale);
     }
     void Delay(uint32_t ms) override {
+        const uint32_t real = _scale == 1.0 ? ms : static_cast<uint32_t>(ms / _scale);
         if (SDL_WasInit(SDL_INIT_TIMER))
-            SDL_Delay(ms);
+            SDL_Delay(real);
         else
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            std::this_thread::sleep_for(std::chrono::milliseconds(real));
     }
+    double Scale() const { return _scale; }
+
+private:
+    const double _scale = ReadTimeScale();
 };
 
 SdlClock g_sdlClock;
@@ -64,6 +82,15 @@ uint32_t Ticks() { return g_clock.load()->Ticks(); }
 void Delay(uint32_t ms) { g_clock.load()->Delay(ms); }
 void SetClock(Clock* clock) { g_clock = clock ? clock : &g_sdlClock; }
 Clock* GetClock() { return g_clock.load(); }
+double TimeScale() { return g_sdlClock.Scale(); }
+
+double ParseTimeScale(const char* text) {
+    if (!text || !*text)
+        return 1.0;
+    char* end = nullptr;
+    const double scale = std::strtod(text, &end);
+    return (*end == '\0' && scale >= 1.0 && scale <= 100.0) ? scale : 1.0;
+}
 
 int Rand() { return static_cast<int>(Generator()() & 0x7fffffffu); }
 void SeedRand(unsigned seed) { Generator().seed(seed); }

@@ -35,6 +35,10 @@ void Delay(uint32_t ms);
 // Installs a clock (nullptr: back to SDL's). The caller keeps ownership.
 void SetClock(Clock* clock);
 Clock* GetClock();
+// The program clock's FW_TIME_SCALE setting (1 unless a test sets it).
+double TimeScale();
+// The setting's text to a scale: 1 to 100, else 1.
+double ParseTimeScale(const char* text);
 
 // One seedable generator for every random choice of the program.
 int Rand();

@@ -84,7 +84,7 @@ int WordWrap(const std::wstring &text, int width, Font *font, std::vector<std::w
 namespace fw {
 
 bool TextStyle::operator==(const TextStyle &o) const {
-    return font == o.font && color == o.color && width == o.width && justify == o.justify &&
+    return font == o.font && color == o.color && width == o.width && justify == o.justify && wrap == o.wrap &&
            spacing == o.spacing && shadowOffset == o.shadowOffset && shadowColor == o.shadowColor &&
            shadowAlpha == o.shadowAlpha;
 }
@@ -141,8 +141,12 @@ void TextRenderer::Layout() {
     _lineW.clear();
     _textW = 0;
     Font *font = _style.font;
-    if (!_text.empty())
-        SplitLines(_text, _lines);
+    if (!_text.empty()) {
+        if (_style.wrap && _style.width > 0 && font)
+            StringUtils::WordWrap(_text, _style.width, font, _lines);
+        else
+            SplitLines(_text, _lines);
+    }
     for (const std::wstring &line : _lines) {
         int w = SpacedTextWidth(font, line, _style.spacing);
         _lineW.push_back(w);

@@ -29,6 +29,8 @@ struct TextStyle {
     // in it by the justification (and cut where it is wider).
     int width = 0;
     int justify = JUSTIFY_LEFT;
+    // With a width: lines wider than it break at spaces (StringUtils::WordWrap).
+    bool wrap = false;
     // Extra pixels between characters.
     int spacing = 0;
     // A shadow is drawn under the text when the offset is not (0, 0).
