@@ -13,7 +13,7 @@ DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config python
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build test test-default test-asan fuzz bench run clean
+.PHONY: deps build test test-default test-asan test-tsan fuzz bench run clean
 
 deps:
 	@missing=""; for p in $(DEB_PACKAGES); do \
@@ -39,13 +39,23 @@ test-default: build-default
 test-asan: build-asan
 	cd build/asan && ASAN_OPTIONS=detect_leaks=1 ctest -j $(JOBS) --output-on-failure --timeout 600
 
+# The threaded suites (lobby socket and reader, avatar loader, servlet readers, shut-down wait)
+# under ThreadSanitizer: any report fails the run. Only the suites that hold them are built.
+TSAN_SUITES := comm_tests screens_tests shell_tests integration_tests framework_tests
+TSAN_TESTS := ^(SocketStream|LobbyConnection|LobbySession|MatcherOrvoComm|MatcherOrvoCommConnect|OrvoComm|ClientSession|AvatarLoaderTest|AvatarReader|ServletReaderTest|PopulationServlet|RoomListTest|ShutdownWait|Thread|HttpGetTest)\.
+test-tsan: deps build/tsan/build.ninja
+	cmake --build --preset tsan -j $(JOBS) --target $(TSAN_SUITES) runtree
+	cd build/tsan && TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
+		ctest -j $(JOBS) --output-on-failure --timeout 600 -R '$(TSAN_TESTS)'
+
 # Each libFuzzer target runs for FUZZ_SECONDS; all of them at once.
 fuzz: build-fuzz
 	@mkdir -p build/fuzz/corpus; pids=""; fail=0; \
 	for f in build/fuzz/bin/fuzz_*; do \
 		[ -x "$$f" ] || continue; n=$$(basename $$f); mkdir -p build/fuzz/corpus/$$n; \
-		seeds=fuzz/corpus/$${n#fuzz_}; [ -d $$seeds ] || seeds=; \
-		( $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 build/fuzz/corpus/$$n $$seeds \
+		seeds=$(CURDIR)/fuzz/corpus/$${n#fuzz_}; [ -d $$seeds ] || seeds=; \
+		( $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 -artifact_prefix=$(CURDIR)/build/fuzz/$$n- \
+			$(CURDIR)/build/fuzz/corpus/$$n $$seeds \
 			> build/fuzz/$$n.log 2>&1 || { echo "$$n FAILED"; tail -40 build/fuzz/$$n.log; exit 1; } ) & pids="$$pids $$!"; \
 	done; \
 	for p in $$pids; do wait $$p || fail=1; done; \
@@ -54,6 +64,7 @@ fuzz: build-fuzz
 test: deps
 	$(MAKE) test-default
 	$(MAKE) test-asan
+	$(MAKE) test-tsan
 	$(MAKE) fuzz
 
 bench: build-default
@@ -70,6 +81,7 @@ RUN_WEB_PORT ?= 11980
 run: build-default
 	@mkdir -p build/default; \
 	python3 tools/fakeservice/fakeservice.py --port $(RUN_LOBBY_PORT) --web-port $(RUN_WEB_PORT) --games --bots 3 \
+		--scenario tools/fakeservice/games.scn \
 		--deadline 86400 < /dev/null > build/default/fakeservice.log 2>&1 & svc=$$!; \
 	trap 'kill $$svc 2>/dev/null' EXIT INT TERM; \
 	for i in $$(seq 100); do grep -q '^web \(ca\|tls off\)' build/default/fakeservice.log 2>/dev/null && break; sleep 0.1; done; \

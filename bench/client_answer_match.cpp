@@ -98,6 +98,31 @@ void BM_BestMatchWorstCase(benchmark::State& state) {
 }
 BENCHMARK(BM_BestMatchWorstCase)->Unit(benchmark::kMicrosecond);
 
+// The matcher alone on the worst-case keys, deciphered already: what it allocates itself.
+void BM_PreparedGuessWorstKeys(benchmark::State& state) {
+    const std::vector<std::string> keys = {
+        Alternatives(GROUPS, 20, "=", "|"),
+        "!=" + Alternatives(GROUPS, 19, "=", " "),
+        Alternatives(LONG_WORDS, 20, "", " "),
+        Alternatives(LONG_WORDS, 19, "^", " ") + " " + LONG_WORDS[19],
+        "TWO THOUSAND FIVE HUNDRED SIX|NINETEEN EIGHTY FOUR|ONE HUNDRED TWENTY FIVE|3:30|21ST|SEVENTEEN FORTY",
+        Alternatives(GROUPS + 5, 15, "!=", "/"),
+        "!=SODA POP =CANDY BAR =COTTON CANDY =ICEBERG LETTUCE =BRUSSELS SPROUTS =HOT DOG =ROAD WORK =DEAD BODY",
+    };
+    const std::string guess = Debug::WS2S(WORST_GUESS);
+    const long long before = g_allocations.load();
+    for (auto _ : state) {
+        AnswerMatch::PreparedGuess prepared(guess.c_str());
+        int sum = 0;
+        for (bool fuzzy : {false, true})
+            for (const std::string& key : keys)
+                sum += prepared.Match(key.c_str(), fuzzy);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["allocs"] = static_cast<double>(g_allocations.load() - before) / state.iterations();
+}
+BENCHMARK(BM_PreparedGuessWorstKeys)->Unit(benchmark::kMicrosecond);
+
 const std::vector<std::string> REALISTIC_KEYS = {"=CAR|AUTO",  "HOT DOG",     "!BEARS",      "^BIG HOUSE",
                                                  "3:30",       "TWENTY FIVE", "=VEGETABLES"};
 

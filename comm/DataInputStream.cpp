@@ -39,6 +39,26 @@ bool DataInputStream::waitReady(int timeoutMs) {
     return SDLNet_CheckSockets(_set, static_cast<Uint32>(timeoutMs)) > 0 && SDLNet_SocketReady(_socket);
 }
 
+void DataInputStream::setLimits(int receiveMs, Uint32 deadline) {
+    _limited = receiveMs > 0;
+    _receiveMs = receiveMs;
+    _deadline = deadline;
+}
+
+int DataInputStream::limitedWait(int wantedMs) {
+    if (!_limited)
+        return wantedMs;
+    const int left = static_cast<int>(static_cast<Sint32>(_deadline - SDL_GetTicks()));
+    if (left <= 0)
+        throw WirloException("Time limit of the request reached.", 2);
+    return std::min({wantedMs, _receiveMs, left});
+}
+
+void DataInputStream::awaitMore() {
+    if (_limited && !waitReady(limitedWait(_receiveMs)))
+        throw WirloException("Timeout error while receiving.", 2);
+}
+
 bool DataInputStream::receiveChunk() {
     char chunk[LINE_CHUNK];
     const int got = SDLNet_TCP_Recv(_socket, chunk, sizeof chunk);
@@ -85,10 +105,11 @@ std::string DataInputStream::readLine(int timeoutMs) {
                 end = findTerminator();
             }
         } else {
-            if (_pending.empty() && !waitReady(timeoutMs))
+            if (_pending.empty() && !waitReady(limitedWait(timeoutMs)))
                 throw WirloException("Timeout error in readLine().", 2);
             // The line has begun: wait for its rest.
             while (end == std::string::npos && _pending.size() <= MAX_LINE) {
+                awaitMore();
                 if (!receiveChunk())
                     failLine(nullptr);
                 end = findTerminator();
@@ -133,7 +154,7 @@ std::string DataInputStream::readString(int n) {
 int DataInputStream::readBytes(char *buffer, int n) {
     if (!_socket)
         throw WirloException("reading from closed socket", 4);
-    if (_pending.empty() && !waitReady(COUNTED_READ_WAIT_MS))
+    if (_pending.empty() && !waitReady(limitedWait(COUNTED_READ_WAIT_MS)))
         return 0;
     if (!buffer || n <= 0)
         return 0;
@@ -145,6 +166,7 @@ int DataInputStream::readBytes(char *buffer, int n) {
 
     int empties = 0;
     while (stored < n) {
+        awaitMore();
         const int got = SDLNet_TCP_Recv(_socket, buffer + stored, n - stored);
         if (got < 0)
             break;

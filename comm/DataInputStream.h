@@ -33,6 +33,10 @@ public:
     // Up to n bytes into the buffer; returns how many were stored.
     int readBytes(char *buffer, int n);
     bool isReady(int timeoutMs);
+    // Bounds every wait of the reads that follow, so a peer that stalls in mid-reply cannot
+    // hold the reader: no wait longer than receiveMs, none past the deadline (SDL ticks). A
+    // line or counted read that runs out of either fails as a time-out.
+    void setLimits(int receiveMs, Uint32 deadline);
     // Drops the socket from the set and closes it.
     void close();
     // Forgets the socket without closing it (its owner closes it).
@@ -43,6 +47,11 @@ public:
 private:
     // Waits up to the time-out for the socket; true when it can be read.
     bool waitReady(int timeoutMs);
+    // The wait allowed under the limits (the wanted one without limits); throws once the
+    // deadline has passed.
+    int limitedWait(int wantedMs);
+    // Under limits: waits for the next bytes of a read under way, failing on a time-out.
+    void awaitMore();
     // One receive into the buffer; false when the peer closed or the receive failed.
     bool receiveChunk();
     // Where the first line ends in the buffer (index of its terminator), or npos.
@@ -51,6 +60,9 @@ private:
     [[noreturn]] void failLine(const char *why);
 
     TCPsocket _socket;
+    bool _limited = false;
+    int _receiveMs = 0;
+    Uint32 _deadline = 0;
     SDLNet_SocketSet _set = nullptr;
     std::string _pending;
     // How much of _pending is known to hold no terminator.

@@ -4,6 +4,7 @@
 #include "comm/DataOutputStream.h"
 #include "comm/WirloException.h"
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -68,7 +69,18 @@ void SplitHost(const std::string& host, std::string& name, Uint16& port) {
         port = static_cast<Uint16>(value);
 }
 
+std::atomic<int> receiveTimeoutMs{HttpGet::DEFAULT_RECEIVE_TIMEOUT_MS};
+std::atomic<int> requestLimitMs{HttpGet::DEFAULT_REQUEST_LIMIT_MS};
+
 } // namespace
+
+void HttpGet::SetLimits(int receiveTimeout, int requestLimit) {
+    receiveTimeoutMs = receiveTimeout > 0 ? receiveTimeout : DEFAULT_RECEIVE_TIMEOUT_MS;
+    requestLimitMs = requestLimit > 0 ? requestLimit : DEFAULT_REQUEST_LIMIT_MS;
+}
+
+int HttpGet::ReceiveTimeout() { return receiveTimeoutMs; }
+int HttpGet::RequestLimit() { return requestLimitMs; }
 
 HttpGet::HttpGet() = default;
 
@@ -198,6 +210,7 @@ int HttpGet::Get(bool asBytes) {
         return 400;
     }
 
+    const Uint32 started = SDL_GetTicks();
     std::string name;
     Uint16 port = DEFAULT_PORT;
     SplitHost(_host, name, port);
@@ -221,6 +234,7 @@ int HttpGet::Get(bool asBytes) {
         out.write(BuildHttpGetHeader(noExtraLines));
         out.flush(false);
         in = std::make_unique<DataInputStream>(_socket);
+        in->setLimits(receiveTimeoutMs, started + static_cast<Uint32>(requestLimitMs.load()));
         ReadHeader(in.get());
         ReadMessage(in.get());
     } catch (const WirloException& e) {

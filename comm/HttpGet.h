@@ -19,6 +19,15 @@ public:
     // Replies are refused beyond these.
     static constexpr int32_t MAX_BODY = 16 * 1024 * 1024;
     static constexpr int MAX_HEADER_LINES = 64;
+    // Bounds of every request, so a server that stalls cannot hold the caller's thread: the
+    // longest wait for the next bytes, and the longest a whole request may read its reply.
+    static constexpr int DEFAULT_RECEIVE_TIMEOUT_MS = 15000;
+    static constexpr int DEFAULT_REQUEST_LIMIT_MS = 30000;
+
+    // For every request from now on; a value below 1 keeps the default.
+    static void SetLimits(int receiveTimeoutMs, int requestLimitMs);
+    static int ReceiveTimeout();
+    static int RequestLimit();
 
     HttpGet();
     HttpGet(std::string host, std::string path);

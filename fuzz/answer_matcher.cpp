@@ -1,5 +1,6 @@
 // Arbitrary keys and typed guesses through the answer matcher, and arbitrary "q" messages
-// through the question record. Input: key, a NUL byte, then the guess.
+// through the question record. Input: key, a NUL byte, then the guess. Seeds in
+// fuzz/corpus/answer_matcher/ (key/guess pairs from the matcher's recorded corpus).
 
 #include "comm/PC1.h"
 #include "game/AnswerMatcher.h"
@@ -21,9 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string guess = split == std::string::npos ? std::string() : input.substr(split + 1);
     const std::string guessText = guess.substr(0, guess.find('\0'));
 
+    // A prepared guess that met another key first scores like a fresh one: what it keeps
+    // between keys must not change a score.
+    AnswerMatch::PreparedGuess prepared(guessText.c_str());
+    (void)prepared.Match(("=" + guessText).c_str(), true);
     for (bool fuzzy : {false, true}) {
         const int score = AnswerMatch::MatchAnswer(key.c_str(), guessText.c_str(), fuzzy);
-        if (score < 0 || score > 100)
+        if (score < 0 || score > 100 || prepared.Match(key.c_str(), fuzzy) != score)
             std::abort();
     }
 

@@ -100,6 +100,7 @@ int MatchSynonyms(const WordList& keyWords, const WordList& guessWords, int& key
 int MatchSynonyms(const WordList& keyWords, GuessWords& guess, int& keyPos, int& guessPos);
 bool MatchPhrase(const WordList& words, const WordList& phraseWords, int& pos, int phrasePos, bool loose);
 bool WordsSimilar(const char* a, const char* b);
+bool WordsSimilar(const char* a, std::size_t la, const char* b, std::size_t lb); // lengths known
 int FindInWordTable(const char* const* table, int count, const char* word, bool loose);
 
 // ---- numbers and times

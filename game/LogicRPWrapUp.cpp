@@ -24,6 +24,19 @@ namespace {
 const wchar_t* const NAME_FILE = L"cfg/animations/rpwrapupname.cfg";
 const wchar_t* const STATS_FILE = L"cfg/animations/rpwrapupstats.cfg";
 const wchar_t* const AWARDS_IMAGE = L"img_rpwrapupawards";
+// From the name's x to the score's, less a gap.
+constexpr int NAME_COLUMN_WIDTH = 100;
+// The spotlight's name, left of its points.
+constexpr int BIG_NAME_WIDTH = 100;
+
+// A name in a narrow column loses characters from its end until it fits.
+void FitName(CastMemberTextImage* text, std::wstring name, int width) {
+    text->SetText(name, false);
+    while (name.size() > 1 && text->GetTextW() > width) {
+        name.pop_back();
+        text->SetText(name, false);
+    }
+}
 
 // Award texts by type; fixed formats, filled only with numbers.
 const char* const AWARD_TEXTS[] = {"Top Game Answers", "Top Rushpot Answers", "%d Wins in a Row",
@@ -282,9 +295,6 @@ void LogicRPWrapUp::ShowRow(int r) {
     _names[r]->StartAnimation(1, false);
     _scores[r]->StartAnimation(2, false);
     _forFunTexts[r]->StartAnimation(3, false);
-    _names[r]->SetText(NameBeforeAt(e.name), false);
-    _scores[r]->SetTextNumber(e.score, true);
-    _forFunTexts[r]->SetText(e.forFun ? L"FOR FUN!" : L" ", false);
     if (r == 0) {
         // The leader's row is bigger; the font lives as long as the texts that use it.
         if (!_leaderFont)
@@ -292,6 +302,9 @@ void LogicRPWrapUp::ShowRow(int r) {
         for (CastMemberTextImage* t : {_names[0], _scores[0], _forFunTexts[0]})
             t->SetFont(_leaderFont.get());
     }
+    FitName(_names[r], NameBeforeAt(e.name), NAME_COLUMN_WIDTH);
+    _scores[r]->SetTextNumber(e.score, true);
+    _forFunTexts[r]->SetText(e.forFun ? L"FOR FUN!" : L" ", false);
     _nameBacks[r]->Move(175, 98 + 22 * r, true);
     const int y = r == 0 ? 93 : 95 + 22 * r;
     _names[r]->Move(185, y, true);
@@ -332,7 +345,7 @@ void LogicRPWrapUp::ShowWinner(int r) {
     _bigNameBack->Move(x, 16 * row + 32, true);
     _bigName->Move(x + 30, 16 * row + 52, true);
     _bigScore->Move(x + 30, 16 * row + 52, true);
-    _bigName->SetText(NameBeforeAt(e.name), false);
+    FitName(_bigName, NameBeforeAt(e.name), BIG_NAME_WIDTH);
     const int points = app ? app->_roster.GetPoints(e.name) : 0;
     _bigScore->SetText(Thousands(points), false);
     PlainPlay(L"AU_ANSWER_REVEAL_DING");

@@ -742,11 +742,8 @@ void LogicRound::DoState(int state) {
             _ranOutOfTime = true;
             _passed = false;
             ChangeState(STRIKE);
-        } else if (command) {
-            // Without operator commands ".." is an answer like any other.
-            _owner->_typedAnswer = text;
-            ChangeState(TEST_ANSWER);
         } else {
+            // Without operator commands ".." is an answer like any other.
             _owner->SubmitAnswer();
         }
         break;

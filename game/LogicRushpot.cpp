@@ -330,7 +330,7 @@ void LogicRushpot::Cue(CastMember* /*member*/, int /*code*/, const std::wstring&
 
 void LogicRushpot::Cue(CastMember* member, int code, int /*value*/) {
     CastMemberCountdownTimer* countdown = _owner->GetCountdown();
-    if (code != 0 || !member || member != static_cast<CastMember*>(countdown))
+    if (code != 0 || !member || member != static_cast<CastMember*>(countdown) || _ending)
         return;
     _panelOver = true;
     _owner->LockAnswerInput();
@@ -340,7 +340,7 @@ void LogicRushpot::Cue(CastMember* member, int code, int /*value*/) {
 }
 
 void LogicRushpot::CuePoint(CastMember* m, int cue, int value) {
-    if (cue != 13 || !m)
+    if (cue != 13 || !m || _ending)
         return;
     const bool reveal = IsOneOf(m, _reveals1) || IsOneOf(m, _reveals2);
     if (m == _logo && value == 1)
@@ -378,6 +378,8 @@ void LogicRushpot::ChangeStateSound(int state, int delay) {
 // The player's answer, pass and the end request
 
 void LogicRushpot::VerifyAnswer() {
+    if (_ending)
+        return;
     const int q = QuestionPosition();
     AnswerInputField* input = _owner->GetAnswerInput();
     const std::wstring text = input ? input->GetText() : _owner->GetTypedAnswer();
@@ -406,6 +408,8 @@ void LogicRushpot::VerifyAnswer() {
 }
 
 void LogicRushpot::PassAnswer() {
+    if (_ending)
+        return;
     _owner->LockAnswerInput();
     _owner->ClearAnswerText();
     ChangeState(19);
@@ -415,6 +419,8 @@ void LogicRushpot::EndAsap() {
     if (!_owner->_practiceMode)
         return;
     DebugVar(0, L"LogicRushpot::EndAsap() - in state %d", GetState());
+    // An animation still running (a panel sliding in) would otherwise replace the change to 58.
+    _ending = true;
     Channel::DetachCueListener(static_cast<CueListener*>(this));
     Channel::StopAll();
     if (GetState() > 10)

@@ -25,7 +25,8 @@ public:
     void Start() override;
     void InitAnims() override;
     void DoState(int state) override;
-    CastMember* GetValue() override { return _lastWordMember; }
+    // Once the round ends early no word's leaving moves it any more.
+    CastMember* GetValue() override { return _ending ? nullptr : _lastWordMember; }
     void PassAnswer() override;
     void VerifyAnswer() override;
     void EndAsap() override;
@@ -99,6 +100,8 @@ private:
     // The times-five voice-over ended before the total was multiplied.
     bool _timesFiveVoiceDone = false;
     bool _timesFiveApplied = false;
+    // Ending early: the board's cues and the player's input no longer move the script.
+    bool _ending = false;
 
     CastMemberImage* _logo = nullptr;
     CastMemberImage* _panel1 = nullptr;

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -74,13 +75,59 @@ enum NumberList { LIST_UNITS, LIST_ORDINALS, LIST_TENS, LIST_TENTHS, LIST_MULTIP
 const char* const* const NUMBER_TABLES[LIST_COUNT] = {UNITS, ORDINALS, TENS, TENTHS, MULTIPLIERS};
 const int NUMBER_TABLE_SIZES[LIST_COUNT] = {UNIT_COUNT, UNIT_COUNT, TENS_COUNT, TENS_COUNT, MULTIPLIER_COUNT};
 
+// The number words in lookup order, with masks of those that begin with a letter and of
+// those of a length: the loose comparison can only accept a word that begins alike or a
+// typo of about the same length, so only those entries are compared.
+struct NumberWordIndex {
+    static constexpr int MAX_LENGTH = 32;
+    int count = 0;
+    int lists[64];
+    int indexes[64];
+    std::size_t lengths[64];
+    std::uint64_t byLetter[256] = {};
+    std::uint64_t byLength[MAX_LENGTH + 2] = {}; // entries of more than 3 letters only
+    std::uint64_t exactLength[MAX_LENGTH + 2] = {};
+    NumberWordIndex() {
+        for (int l = 0; l < LIST_COUNT; ++l)
+            for (int i = 0; i < NUMBER_TABLE_SIZES[l]; ++i) {
+                const char* entry = NUMBER_TABLES[l][i];
+                const std::size_t n = std::strlen(entry);
+                const std::uint64_t bit = std::uint64_t(1) << count;
+                lists[count] = l;
+                indexes[count] = i;
+                lengths[count] = n;
+                byLetter[static_cast<unsigned char>(entry[0])] |= bit;
+                exactLength[n] |= bit;
+                if (n > 3)
+                    byLength[n] |= bit;
+                ++count;
+            }
+    }
+};
+static_assert(2 * UNIT_COUNT + 2 * TENS_COUNT + MULTIPLIER_COUNT <= 64, "number words fit one mask");
+
 // Exact in every list first, then the loose comparison in the same order.
 bool LookUpNumberWord(const char* word, int& list, int& index) {
-    for (int loose = 0; loose < 2; ++loose)
-        for (int l = 0; l < LIST_COUNT; ++l) {
-            index = FindInWordTable(NUMBER_TABLES[l], NUMBER_TABLE_SIZES[l], word, loose != 0);
-            if (index >= 0) {
-                list = l;
+    if (!word || !*word)
+        return false;
+    static const NumberWordIndex table;
+    const std::size_t length = std::strlen(word);
+    const std::uint64_t letter = table.byLetter[static_cast<unsigned char>(word[0])];
+    std::uint64_t exact = 0;
+    std::uint64_t loose = letter;
+    if (length <= NumberWordIndex::MAX_LENGTH)
+        exact = letter & table.exactLength[length];
+    if (length > 3 && length <= NumberWordIndex::MAX_LENGTH)
+        loose |= table.byLength[length - 1] | table.byLength[length] | table.byLength[length + 1];
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::uint64_t m = pass ? loose : exact; m; m &= m - 1) {
+            const int e = __builtin_ctzll(m);
+            const char* entry = NUMBER_TABLES[table.lists[e]][table.indexes[e]];
+            const std::size_t n = table.lengths[e];
+            const bool found = pass ? WordsSimilar(entry, n, word, length) : std::memcmp(entry, word, n) == 0;
+            if (found) {
+                list = table.lists[e];
+                index = table.indexes[e];
                 return true;
             }
         }

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,12 @@ namespace {
 bool Empty(const char* s) { return !s || !*s; }
 
 bool EndsWith(const char* word, std::size_t n, const char* ending, std::size_t e) {
-    return n >= e && std::memcmp(word + n - e, ending, e) == 0;
+    if (n < e)
+        return false;
+    for (std::size_t i = 0; i < e; ++i) // endings are a few letters: no call for them
+        if (word[n - e + i] != ending[i])
+            return false;
+    return true;
 }
 
 std::size_t CommonPrefix(const char* a, std::size_t la, const char* b, std::size_t lb) {
@@ -32,7 +36,7 @@ std::size_t CommonPrefix(const char* a, std::size_t la, const char* b, std::size
 
 bool IsDoubledLetter(char c) { return c && std::strchr(DOUBLED_LETTERS, c); }
 
-// The word ending lengths and whether a word of n letters ends with each.
+// The lengths of the word endings, measured once.
 struct EndingTable {
     std::size_t lengths[WORD_ENDING_COUNT];
     EndingTable() {
@@ -55,6 +59,9 @@ int MatchPlural(const char* a, const char* b) {
     const std::size_t common = CommonPrefix(a, la, b, lb);
     if (la == lb && common == la)
         return 100;
+    // Each rule below leaves both words equal up to at most 4 letters at their ends.
+    if (common + 4 < std::max(la, lb))
+        return 0;
 
     // What is left of a word and a cut other word are equal when they have the same length
     // and both lie within the common prefix.
@@ -103,6 +110,9 @@ int RemoveEndings(const char* a, const char* b) {
     const std::size_t la = std::strlen(a);
     const std::size_t lb = std::strlen(b);
     const std::size_t common = CommonPrefix(a, la, b, lb);
+    // A match keeps a common stem of at least 3 letters that lacks at most 7 of either word.
+    if (common < 3 || common + 7 < std::max(la, lb))
+        return 0;
     const EndingTable& endings = Endings();
     // Stems of b, once: their lengths, and whether each ends in a doubled consonant.
     std::size_t stemB[WORD_ENDING_COUNT];
@@ -138,20 +148,37 @@ int RemoveEndings(const char* a, const char* b) {
     return 0;
 }
 
+namespace {
+
+struct AbbreviationLengths {
+    std::size_t shortForm[ABBREVIATION_COUNT];
+    std::size_t longForm[ABBREVIATION_COUNT];
+    AbbreviationLengths() {
+        for (int i = 0; i < ABBREVIATION_COUNT; ++i) {
+            shortForm[i] = std::strlen(ABBREVIATIONS[i].shortForm);
+            longForm[i] = std::strlen(ABBREVIATIONS[i].longForm);
+        }
+    }
+};
+
+} // namespace
+
 int MatchAbbreviation(const char* a, const char* b) {
     if (!a || !b)
         return 0;
+    static const AbbreviationLengths lengths;
     const char* dotA = std::strrchr(a, '.');
     const char* dotB = std::strrchr(b, '.');
     const std::size_t la = dotA ? static_cast<std::size_t>(dotA - a) : std::strlen(a);
     const std::size_t lb = dotB ? static_cast<std::size_t>(dotB - b) : std::strlen(b);
-    const auto same = [](const char* w, std::size_t n, const char* form) {
-        return std::strncmp(w, form, n) == 0 && form[n] == '\0';
-    };
-    for (const Abbreviation& pair : ABBREVIATIONS)
-        if ((same(a, la, pair.shortForm) && same(b, lb, pair.longForm)) ||
-            (same(a, la, pair.longForm) && same(b, lb, pair.shortForm)))
+    for (int i = 0; i < ABBREVIATION_COUNT; ++i) {
+        const Abbreviation& pair = ABBREVIATIONS[i];
+        const std::size_t ls = lengths.shortForm[i];
+        const std::size_t ll = lengths.longForm[i];
+        if ((la == ls && lb == ll && std::memcmp(a, pair.shortForm, ls) == 0 && std::memcmp(b, pair.longForm, ll) == 0) ||
+            (la == ll && lb == ls && std::memcmp(a, pair.longForm, ll) == 0 && std::memcmp(b, pair.shortForm, ls) == 0))
             return 80;
+    }
     return 0;
 }
 
@@ -251,16 +278,30 @@ bool TypoPossible(std::size_t la, std::size_t lb) { return la > 3 && lb > 3 && (
 bool WordsSimilar(const char* a, const char* b) {
     if (!a || !b)
         return false;
-    const std::size_t la = std::strlen(a);
-    const std::size_t lb = std::strlen(b);
+    return WordsSimilar(a, std::strlen(a), b, std::strlen(b));
+}
+
+bool WordsSimilar(const char* a, std::size_t la, const char* b, std::size_t lb) {
+    const bool shortWord = la <= 3 || lb <= 3;
     if (la && lb) {
         // Every test but the typo's keeps the first letter and at most 7 letters of length.
         if (a[0] != b[0])
             return TypoPossible(la, lb) && MatchTypo(a, b) > 0;
-        if ((la > lb ? la - lb : lb - la) > 7)
+        const std::size_t diff = la > lb ? la - lb : lb - la;
+        if (diff > 7)
             return false;
+        // What each test needs of the common beginning (see the stages); without any, only
+        // the typo test is left.
+        const std::size_t common = CommonPrefix(a, la, b, lb);
+        const std::size_t longest = std::max(la, lb);
+        if (common == la && la == lb)
+            return true;
+        const bool ordinal = common == std::min(la, lb) && diff == 2;
+        const bool plural = common + 4 >= longest;
+        const bool endings = common >= 3 && common + 7 >= longest;
+        if (!ordinal && !plural && !endings)
+            return !shortWord && MatchTypo(a, b) > 0;
     }
-    const bool shortWord = la <= 3 || lb <= 3;
     if (shortWord && std::strcmp(a, b) == 0)
         return true;
     if (MatchOrdinalSuffix(a, b) > 0 || MatchPlural(a, b) > 0 || RemoveEndings(a, b) > 0)
@@ -302,8 +343,11 @@ struct PhraseTable {
     std::vector<WordList> words;            // per table entry; empty for a group's end
     std::vector<int> lengths;               // words per entry
     std::vector<int> groups;                // group per entry, -1 for a group's end
+    std::vector<std::size_t> firstLengths;  // letters of each entry's first word
     std::vector<std::pair<std::string, int>> byFirstWord; // sorted by word, then entry
-    PhraseTable() : words(SYNONYM_ENTRY_COUNT), lengths(SYNONYM_ENTRY_COUNT), groups(SYNONYM_ENTRY_COUNT) {
+    PhraseTable()
+        : words(SYNONYM_ENTRY_COUNT), lengths(SYNONYM_ENTRY_COUNT), groups(SYNONYM_ENTRY_COUNT),
+          firstLengths(SYNONYM_ENTRY_COUNT) {
         int group = 0;
         for (int i = 0; i < SYNONYM_ENTRY_COUNT; ++i) {
             const std::size_t at = static_cast<std::size_t>(i);
@@ -318,8 +362,10 @@ struct PhraseTable {
             while (n < MAX_WORDS && WordAt(words[at], n))
                 ++n;
             lengths[at] = n;
-            if (n > 0)
+            if (n > 0) {
                 byFirstWord.emplace_back(words[at][0], i);
+                firstLengths[at] = words[at][0].size();
+            }
         }
         std::sort(byFirstWord.begin(), byFirstWord.end());
     }
@@ -341,13 +387,20 @@ int GuessWords::PhraseLength(int group, int pos) {
         std::array<unsigned char, SYNONYM_GROUP_COUNT>& found = _phraseLengths[at];
         found.fill(0);
         const PhraseTable& table = Phrases();
-        if (WordAt(_words, pos)) {
+        if (const char* word = WordAt(_words, pos)) {
+            const char* letters = SkipMarkers(word);
+            const std::size_t length = std::strlen(letters);
             for (int i = 0; i < SYNONYM_ENTRY_COUNT; ++i) {
-                const int g = table.groups[static_cast<std::size_t>(i)];
-                if (g < 0 || found[static_cast<std::size_t>(g)])
+                const std::size_t at = static_cast<std::size_t>(i);
+                const int g = table.groups[at];
+                if (g < 0 || found[static_cast<std::size_t>(g)] || table.lengths[at] == 0)
+                    continue;
+                // The first word decides most phrases; only then the whole phrase.
+                const WordList& phrase = table.words[at];
+                if (!WordsSimilar(letters, length, phrase[0].c_str(), table.firstLengths[at]))
                     continue;
                 int p = pos;
-                if (MatchPhrase(_words, table.words[static_cast<std::size_t>(i)], p, 0, true))
+                if (MatchPhrase(_words, phrase, p, 0, true))
                     found[static_cast<std::size_t>(g)] = static_cast<unsigned char>(p - pos);
             }
         }

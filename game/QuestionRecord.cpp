@@ -200,15 +200,20 @@ int QuestionRecord::BestMatch(const std::wstring& guess) {
     int index = -1;
     std::vector<std::string> keys;
     try {
-        // The guess is prepared once for every answer and both passes, each key deciphered once.
+        // The guess is prepared once for every answer and both passes; each key is deciphered
+        // when first needed and kept for the second pass.
         AnswerMatch::PreparedGuess prepared(guessText);
         keys.resize(static_cast<std::size_t>(GetAnswerCount()));
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            if (i < _answerKeys.size())
-                keys[i] = PC1::Decrypt(Debug::WS2S(_answerKeys[i]));
+        std::vector<bool> deciphered(keys.size(), false);
         for (int pass = 0; pass < 2 && index == -1; ++pass) {
             int best = 0;
-            for (std::size_t i = 0; i < keys.size(); ++i) {
+            // No score is above 100, so nothing after a 100 can take its place.
+            for (std::size_t i = 0; i < keys.size() && best < 100; ++i) {
+                if (!deciphered[i]) {
+                    deciphered[i] = true;
+                    if (i < _answerKeys.size())
+                        keys[i] = PC1::Decrypt(Debug::WS2S(_answerKeys[i]));
+                }
                 const int score = prepared.Match(keys[i].c_str(), pass == 1);
                 if (score > best) {
                     best = score;

@@ -99,6 +99,7 @@ ListItem* RoomDataSource::Get(int index) {
 int RoomDataSource::Count() { return static_cast<int>(rooms.size()); }
 
 void RoomDataSource::Sort(int mode) {
+    sortMode = mode;
     RoomSortMode = mode;
     std::sort(rooms.begin(), rooms.end());
 }
@@ -125,9 +126,11 @@ void RoomDataSource::Update() {
     if (!xml)
         return;
     std::vector<XMLElement*> children;
+    bool replaced = false;
     try {
         xml->enumerateChildren(children);
-        if (!children.empty())
+        replaced = !children.empty();
+        if (replaced)
             Clear();
         for (XMLElement* child : children) {
             if (child->getName() != "room") {
@@ -151,6 +154,8 @@ void RoomDataSource::Update() {
         DebugVar(0, L"XML error in room list. %s", S2WS(e.what()).c_str());
     }
     xml->deleteChildren(children);
+    if (replaced)
+        Sort(sortMode);
 }
 
 void RoomCell::Take(const RoomInfo* room) {

@@ -27,7 +27,8 @@ public:
     void Clear() override;
     ListItem* Get(int index) override;
     int Count() override;
-    // Takes the reader's new reply, if any; a reply without rooms keeps the old list.
+    // Takes the reader's new reply, if any, in the order last sorted by; a reply without
+    // rooms keeps the old list.
     void Update() override;
     void Sort(int mode) override;
 
@@ -39,6 +40,8 @@ public:
     int FullLimit() const { return IsTeam() ? TEAM_LIMIT : SOLO_LIMIT; }
 
     std::vector<RoomInfo> rooms;
+    // The last sort mode; a new reply is sorted by it.
+    int sortMode = 1;
     std::wstring type;
     ServletReader* reader = nullptr;
 };

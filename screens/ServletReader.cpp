@@ -131,15 +131,18 @@ void ServletReader::CleanUp() {
     _xml.reset();
 }
 
-bool ServletReader::RefreshFlagged() {
+bool ServletReader::RefreshFlagged(const std::atomic<bool>* running) {
+    auto stopping = [running] { return running && !*running; };
     for (ServletReader* reader : {&SoloRoomReader, &TeamRoomReader, &PlayerListReader}) {
+        if (stopping())
+            return false;
         if (!reader->GetRefreshFlag())
             continue;
         reader->Refresh();
         if (ZVScreen* screen = CurrentScreen)
             screen->SetDataChanged(true);
     }
-    if (!PopulationReader.GetRefreshFlag())
+    if (stopping() || !PopulationReader.GetRefreshFlag())
         return false;
     PopulationReader.Refresh();
     return true;

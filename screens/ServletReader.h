@@ -48,8 +48,9 @@ public:
     void CleanUp();
 
     // The loader's pass over the four readers: the room and player lists mark the current
-    // screen's data as changed; true when the population reader was refreshed.
-    static bool RefreshFlagged();
+    // screen's data as changed; true when the population reader was refreshed. Stops before
+    // the next request once running (when given) is false.
+    static bool RefreshFlagged(const std::atomic<bool>* running = nullptr);
 
 protected:
     // The caller holds the lock.

@@ -51,12 +51,14 @@ void UserServletDataSource::SetRoom(const std::wstring& roomName) {
 
 void UserServletDataSource::ReadPlayers(int teamFilter) {
     Clear();
+    replyRead = false;
     const std::string path = PlayerListReader.GetPath();
     if (path.empty())
         return;
     XMLElement* xml = PlayerListReader.GetXmlFor(path);
     if (!xml)
         return;
+    replyRead = true;
     std::vector<XMLElement*> children;
     try {
         xml->enumerateChildren(children);

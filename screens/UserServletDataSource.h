@@ -26,5 +26,7 @@ public:
     void SetRoom(const std::wstring& roomName);
 
     int readCount = 0;
+    // The last ReadPlayers found a reply for the room asked for.
+    bool replyRead = false;
     std::vector<PlayerRecord> players;
 };

@@ -1,6 +1,7 @@
 #include "shell/ZarnMP.h"
 
 #include "comm/CussFilter.h"
+#include "comm/HttpGet.h"
 #include "comm/Date.h"
 #include "comm/OrvoComm.h"
 #include "comm/PC1.h"
@@ -80,11 +81,15 @@ ZarnMP::~ZarnMP() {
         SignOffMatcher();
         DeleteMatcher();
     }
-    // A loader the shut-down wait did not take: stopped by Shutdown already, so it can go.
+    // A loader the shut-down wait did not take is still in a request. The thread touches the
+    // screens, the readers and the loader, so it must end before they go; every request ends
+    // within the request limit, and the loader's destructor waits for it.
     if (_script && _script->_avatarLoader) {
-        _script->_avatarLoader->PleaseDie();
-        if (!_script->_avatarLoader->IsRunning())
-            delete _script->_avatarLoader;
+        AvatarLoader* loader = _script->_avatarLoader;
+        loader->PleaseDie();
+        if (loader->IsRunning())
+            DebugVar(-1, L"Waiting for the avatar loader's last request to end");
+        delete loader;
         _script->_avatarLoader = nullptr;
     }
     // The script's teardown may still read the configuration.
@@ -144,6 +149,8 @@ bool ZarnMP::OnInit(int argc, char** argv) {
 
     _config = new ZarnMPConfigFile(L"cfg/ZarnMP.cfg", false);
     _avatarHost = _config->Value(L"net", L"avatarhost", L"NoDefault").AsString();
+    HttpGet::SetLimits(_config->Value(L"net", L"httpreceivetimeout", HttpGet::DEFAULT_RECEIVE_TIMEOUT_MS).AsInt(),
+                       _config->Value(L"net", L"httprequestlimit", HttpGet::DEFAULT_REQUEST_LIMIT_MS).AsInt());
     _netName = _config->Value(L"net", L"netname", L"NoDefault").AsString();
     // The service's key for the answer keys; set before anything is deciphered. Without it
     // no typed answer could ever match, so the client does not start.

@@ -107,11 +107,12 @@ void ZarnMPScript::WaitOnThreads() {
         }
         if (stopped) {
             delete _avatarLoader;
+            _avatarLoader = nullptr;
         } else {
-            // Deleting it would wait on, or free under, a thread that still runs.
+            // Kept: the application waits for the thread's last request (bounded by the request
+            // limit) before anything it touches goes.
             DebugVar(-1, L"Avatar Loader Did not Quit Properly!");
         }
-        _avatarLoader = nullptr;
     }
     if (_application) {
         _application->SignOffMatcher();

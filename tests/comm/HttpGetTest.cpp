@@ -334,6 +334,53 @@ TEST_F(HttpGetTest, BrokenRepliesFailAndTheObjectStaysUsable) {
     }
 }
 
+// The limits of one test, and the defaults back afterwards.
+struct Limits {
+    Limits(int receiveMs, int requestMs) { HttpGet::SetLimits(receiveMs, requestMs); }
+    ~Limits() { HttpGet::SetLimits(0, 0); }
+};
+
+TEST_F(HttpGetTest, AServerThatStallsOrTricklesCannotHoldTheRequest) {
+    EXPECT_EQ(HttpGet::ReceiveTimeout(), HttpGet::DEFAULT_RECEIVE_TIMEOUT_MS);
+    EXPECT_EQ(HttpGet::RequestLimit(), HttpGet::DEFAULT_REQUEST_LIMIT_MS);
+    Limits limits(400, 1200);
+    std::vector<std::string> trickle = {"HTTP/1.1 200 OK\r\nContent-Length: 400\r\n\r\n"};
+    for (int i = 0; i < 400; ++i)
+        trickle.push_back("x"); // one byte each 5 ms: every wait is short, the whole is not
+    struct Case {
+        const char* name;
+        std::vector<std::string> parts;
+        bool asBytes;
+    } cases[] = {
+        {"silent after the request", {}, false},
+        {"stalls in the status line", {"HTTP/1.1 2"}, false},
+        {"stalls in the header", {"HTTP/1.1 200 OK\r\nContent-Len"}, true},
+        {"stalls in a text body", {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"}, false},
+        {"stalls in a byte body", {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"}, true},
+        {"trickles", trickle, false},
+    };
+    for (const Case& c : cases) {
+        fw::test::LogCapture log;
+        // The peer holds the connection open until the client lets go (at most 5 s).
+        peer.Serve(c.parts, true);
+        Probe get(peer.Host(), "RoomListServlet?type=pop");
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(get.Get(c.asBytes), 400) << c.name;
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        EXPECT_LT(took.count(), 2500) << c.name;
+        EXPECT_TRUE(log.Contains(L"Problem reading header or message")) << c.name;
+        EXPECT_EQ(get._byteBuffer, nullptr) << c.name;
+        peer.Join();
+        EXPECT_TRUE(peer.clientClosedFirst) << c.name;
+    }
+
+    // A reply that comes in time is read whole.
+    peer.Serve({"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n", "hel", "lo"});
+    Probe get(peer.Host(), "x");
+    EXPECT_EQ(get.Get(false), 200);
+    EXPECT_EQ(get._bodyText, "hello");
+}
+
 TEST_F(HttpGetTest, RefusedBeforeAnyConnection) {
     fw::test::LogCapture log;
     Probe get(peer.Host(), "");

@@ -4,8 +4,9 @@
 //
 // Regenerate (only when the corpus itself should change, never to follow a changed score):
 //   python3 tools/matchcorpus/generate.py --seed 18 --boards 15000 > /tmp/boards.txt
-//   export MATCH_CORPUS_IN=/tmp/boards.txt MATCH_CORPUS_OUT=tests/game/fixtures/answer_corpus.txt.gz
+//   export MATCH_CORPUS_IN=/tmp/boards.txt MATCH_CORPUS_OUT=$PWD/tests/game/fixtures/answer_corpus.txt.gz
 //   build/default/bin/game_tests --gtest_also_run_disabled_tests --gtest_filter=MatcherCorpus.DISABLED_Record
+// (from the top of the tree; both paths absolute or relative to it).
 #include "comm/PC1.h"
 #include "game/AnswerMatcher.h"
 #include "game/QuestionRecord.h"
@@ -13,14 +14,18 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
+// ASan makes the run about seven times slower: there every eighth board is checked.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int BOARD_STRIDE = 8;
+#else
 constexpr int BOARD_STRIDE = 1;
+#endif
 
 const char* const FIXTURE = ZARN_SOURCE_DIR "/tests/game/fixtures/answer_corpus.txt.gz";
 constexpr int KEYS_PER_BOARD = QuestionRecord::MAX_ANSWERS;
@@ -119,19 +124,29 @@ TEST_F(MatcherCorpus, ScoresAndBestMatchAsRecorded) {
 
     int mismatches = 0;
     std::size_t checked = 0;
+    const auto check = [&](std::size_t n, int i, const char* how, int strict, int fuzzy) {
+        const Board& b = boards[n];
+        if (strict == b.strict[i] && fuzzy == b.fuzzy[i])
+            return;
+        ++mismatches;
+        ADD_FAILURE() << how << ", board " << n << " key [" << b.keys[i] << "] guess [" << b.guess << "]: strict "
+                      << strict << " (recorded " << b.strict[i] << "), fuzzy " << fuzzy << " (recorded "
+                      << b.fuzzy[i] << ")";
+    };
     for (std::size_t n = 0; n < boards.size() && mismatches < 20; n += BOARD_STRIDE) {
         const Board& b = boards[n];
-        for (int i = 0; i < KEYS_PER_BOARD; ++i) {
-            const int strict = AnswerMatch::MatchAnswer(b.keys[i].c_str(), b.guess.c_str(), false);
-            const int fuzzy = AnswerMatch::MatchAnswer(b.keys[i].c_str(), b.guess.c_str(), true);
-            if (strict != b.strict[i] || fuzzy != b.fuzzy[i]) {
-                ++mismatches;
-                ADD_FAILURE() << "board " << n << " key [" << b.keys[i] << "] guess [" << b.guess << "]: strict "
-                              << strict << " (recorded " << b.strict[i] << "), fuzzy " << fuzzy << " (recorded "
-                              << b.fuzzy[i] << ")";
-            }
-            ++checked;
-        }
+        // One prepared guess for the whole board, in BestMatch's order: what one guess keeps
+        // for later keys and the second pass must not change a score.
+        AnswerMatch::PreparedGuess prepared(b.guess.c_str());
+        int strict[KEYS_PER_BOARD];
+        for (int i = 0; i < KEYS_PER_BOARD; ++i)
+            strict[i] = prepared.Match(b.keys[i].c_str(), false);
+        for (int i = 0; i < KEYS_PER_BOARD; ++i, ++checked)
+            check(n, i, "prepared guess", strict[i], prepared.Match(b.keys[i].c_str(), true));
+        if ((n / BOARD_STRIDE) % 8 == 0) // the one-call form on a share of the boards
+            for (int i = 0; i < KEYS_PER_BOARD; ++i)
+                check(n, i, "MatchAnswer", AnswerMatch::MatchAnswer(b.keys[i].c_str(), b.guess.c_str(), false),
+                      AnswerMatch::MatchAnswer(b.keys[i].c_str(), b.guess.c_str(), true));
         const int best = BoardBestMatch(b);
         if (best != b.best) {
             ++mismatches;

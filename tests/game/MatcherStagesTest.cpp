@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 using namespace AnswerMatch;
 
 namespace {
@@ -49,11 +52,39 @@ TEST(MatcherStages, StageFunctions) {
     EXPECT_EQ(LevenshteinDistance("ABC", ""), 3);
 }
 
+// The banded distance is the full distance wherever that is within the limit, and limit + 1
+// beyond it; words over the working size take the slow path.
+TEST(MatcherStages, BoundedDistanceAgreesWithTheFullTable) {
+    std::mt19937 random(18);
+    for (int n = 0; n < 20000; ++n) {
+        const auto word = [&random](std::size_t longest) {
+            std::string w(random() % (longest + 1), 'A');
+            for (char& c : w)
+                c = static_cast<char>('A' + random() % 4);
+            return w;
+        };
+        const std::size_t longest = n % 100 == 0 ? 300 : 14;
+        const std::string a = word(longest);
+        const std::string b = n % 3 == 0 ? a.substr(0, a.size() / 2) + word(3) : word(longest);
+        const int limit = static_cast<int>(random() % 10) - 1;
+        const int full = LevenshteinDistance(a.c_str(), b.c_str());
+        EXPECT_EQ(BoundedDistance(a.c_str(), a.size(), b.c_str(), b.size(), limit), full <= limit ? full : limit + 1)
+            << a << " / " << b << " limit " << limit;
+    }
+}
+
 TEST(MatcherStages, WordsSimilarAndTables) {
     EXPECT_TRUE(WordsSimilar("FORTH", "FOURTH"));
     EXPECT_TRUE(WordsSimilar("TEN", "TEN"));
     EXPECT_FALSE(WordsSimilar("CAT", "CAR")); // short words get no typo test
     EXPECT_FALSE(WordsSimilar(nullptr, "CAR"));
+    // Words that begin differently can still be typos of each other.
+    EXPECT_TRUE(WordsSimilar("MOUSE", "HOUSE"));
+    EXPECT_TRUE(WordsSimilar("OHUSE", "HOUSE"));
+    EXPECT_TRUE(WordsSimilar("OUSE", "HOUSE"));
+    EXPECT_FALSE(WordsSimilar("USE", "HOUSE"));
+    EXPECT_FALSE(WordsSimilar("RUN", "RUNNINGNESS")); // more than any ending takes off
+    EXPECT_TRUE(WordsSimilar("", ""));
     const char* const table[] = {"APPLE", "DOGS", "CAT"};
     EXPECT_EQ(FindInWordTable(table, 3, "CAT", false), 2);
     EXPECT_EQ(FindInWordTable(table, 3, "DOG", false), -1);

@@ -275,6 +275,14 @@ TEST(PlayRound, RoundsThreeAndFourAnnounceTheirMultiplier) {
         if (!c.voice) {
             EXPECT_TRUE(w.harness.LogContains(L"   Team play, teams are tied (no VO)"));
         }
+        // Nothing of the announcement stays over the board.
+        ASSERT_TRUE(w.Until([&] { return w.InRoundState(LogicRound::ANSWERING); }));
+        for (const wchar_t* name : {L"RoundFlyIn", L"RoundNum", L"ScoresDoubled", L"ScoresDoubledSchw",
+                                    L"ScoresTripled", L"ScoresTripledSchw"}) {
+            CastMember* m = w.harness.Member(name);
+            ASSERT_NE(m, nullptr) << std::string(name, name + wcslen(name));
+            EXPECT_FALSE(m->IsVisible()) << std::string(name, name + wcslen(name));
+        }
     }
 }
 

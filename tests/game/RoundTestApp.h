@@ -82,7 +82,8 @@ inline std::wstring QuestionMessage(const std::wstring& id, int group, const std
 
 class RoundWorld {
 public:
-    explicit RoundWorld(fw::test::Options options = fw::test::Options()) : harness(options) {
+    // screenMode 1 (solo) or 2 (team) shows the game screen first, so the board joins its cast.
+    explicit RoundWorld(fw::test::Options options = fw::test::Options(), int screenMode = 0) : harness(options) {
         ZarnMP::_lastFrameTicks = 0;
         ZarnMP::_chatAllowed = false;
         ZarnMP::_joinedGame = false;
@@ -91,6 +92,11 @@ public:
             return;
         app._script->GetLoginRecord()->SetLogin(L"Anna", L"secret", L"77");
         ImageResources::Load(L"mp-ui");
+        if (screenMode != 0) {
+            app._script->_teamMode = screenMode == 2;
+            app._script->_gameScreen.Init(screenMode);
+            app._script->_gameScreen.Activate(true);
+        }
         logic = new RoundLogic(app._script->GetGameTime());
         app._script->_logic = logic;
         logic->Init();
@@ -141,6 +147,14 @@ public:
         logic->DoScript(now);
         if (AnimationManager* m = AnimationManager::Instance())
             m->UpdateAnimations(now);
+    }
+    // The screen as the player sees it now, saved as a PNG.
+    bool Shot(const std::string& path) {
+        AnimationManager* m = AnimationManager::Instance();
+        if (!m)
+            return false;
+        m->Flip();
+        return harness.Screenshot(path);
     }
     // Frames until done (checked before each), for at most maxMs of game time.
     bool Until(const std::function<bool()>& done, unsigned maxMs = 120000) {

@@ -196,4 +196,31 @@ TEST_F(RushpotTest, PracticePlayerForFunReviewsFiveAndFillsUpFive) {
                                               "srai~Q9~ "}));
 }
 
+// The server's "all players finished" ends a practice player's round early, by the state reached.
+TEST_F(RushpotTest, EarlyEndForAPracticePlayer) {
+    for (const int at : {5, 18}) {
+        SCOPED_TRACE(at);
+        LogicRushpot* rp = Launch(true, true);
+        ASSERT_NE(rp, nullptr);
+        w.logic->_gotAllFinished = false;
+        ASSERT_TRUE(UntilState(rp, at, 60000));
+        const int countdownBefore = w.logic->GetCountdown()->GetState();
+        w.logic->ReceiveAllPlayersFinished({L"apf"});
+        w.Frame();
+        if (at == 5) {
+            EXPECT_EQ(w.logic->GetCountdown()->GetState(), countdownBefore) << "the countdown was never up";
+            EXPECT_EQ(rp->GetBox(1, 0)->GetNextState(), -1) << "the panel is left as it is";
+        } else {
+            w.Frame();
+            EXPECT_EQ(w.logic->GetCountdown()->GetState(), 100);
+            EXPECT_EQ(rp->GetBox(1, 0)->GetState(), 50) << "the board is put away";
+        }
+        ASSERT_TRUE(UntilState(rp, 59, 20000));
+        EXPECT_EQ(rp->GetPrevState(), 58);
+        w.Frame();
+        EXPECT_EQ(w.logic->GetState(), ZarnLogic::WAIT_FOR_RUSHPOT_SCORES_STATE);
+        EXPECT_TRUE(w.Sent().empty()) << "nothing reviewed, nothing sent";
+    }
+}
+
 } // namespace

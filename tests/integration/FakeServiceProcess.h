@@ -89,16 +89,38 @@ public:
     }
 
     // Reads status lines until one starts with the prefix; false after WAIT.
-    bool WaitStatus(const std::string &prefix) {
+    bool WaitStatus(const std::string &prefix) { return !WaitStatusLine(prefix).empty(); }
+
+    // The same, answering the whole line (empty after WAIT).
+    std::string WaitStatusLine(const std::string &prefix) {
         const auto until = Clock::now() + WAIT;
         while (Clock::now() < until) {
             const std::string line = _child.ReadLine(until);
             if (line.rfind(prefix, 0) == 0)
-                return true;
+                return line;
             if (line.empty() && _child.AtEnd())
-                return false;
+                return "";
         }
-        return false;
+        return "";
+    }
+
+    // The first status line starting with the prefix (reading on from the last one read),
+    // or "" after WAIT.
+    std::string ReadStatus(const std::string &prefix) {
+        const auto until = Clock::now() + WAIT;
+        while (Clock::now() < until) {
+            const std::string line = _child.ReadLine(until);
+            if (line.rfind(prefix, 0) == 0)
+                return line;
+            if (line.empty() && _child.AtEnd())
+                break;
+        }
+        return std::string();
+    }
+    // The web side's port (started with --web-port 0), or 0.
+    int WebPort() {
+        const std::string line = ReadStatus("web listening on 127.0.0.1:");
+        return line.empty() ? 0 : std::atoi(line.c_str() + line.rfind(':') + 1);
     }
 
     // Every record line written so far.

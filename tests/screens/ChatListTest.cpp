@@ -3,6 +3,8 @@
 
 #include "ListTestKit.h"
 #include "screens/ChatList.h"
+#include "screens/ChatScreen.h"
+#include "screens/PlayerRecord.h"
 #include "shell/ZarnMP.h"
 
 #include <string>
@@ -236,15 +238,41 @@ TEST_F(ChatListViewTest, EachLineKeepsTheColourItWasAddedWith) {
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(view.Rows().At(i)._label.GetColor(), seats.GetColor(indices[i])) << "index " << indices[i];
     EXPECT_EQ(view.Rows().At(4)._label.GetColor(), seats.GetColor(0)) << "out of range draws colour 0";
+}
 
-    // Another player taking seat 3 changes nothing of the line already there.
+TEST_F(ChatListViewTest, ASendersLineKeepsTheSeatColourItWasSaidIn) {
+    ChatScreen screen;
+    ChatListView& panel = screen.GetChatPanel();
+    root.AddChild(&panel);
+    panel.Init();
     PlayerRoster& roster = app.GetRoster();
-    roster.seats.FreeAllSeats();
-    for (int i = 0; i < 4; ++i)
-        roster.seats.TakeSeat();
-    view.Refresh();
-    EXPECT_EQ(static_cast<ChatLine*>(view.History().Get(0))->colourIndex, 3);
-    EXPECT_EQ(view.Rows().At(0)._label.GetColor(), seats.GetColor(3));
+    auto arrive = [&](const wchar_t* name) {
+        PlayerRecord p;
+        p.SetName(name);
+        roster.AddPlayer(p);
+    };
+    for (const wchar_t* name : {L"anna", L"bob", L"cara", L"dan"})
+        arrive(name);
+    ASSERT_EQ(roster.GetSeat(L"dan"), 3);
+    screen.AddChatMessage(L"dan", L"hi");
+
+    // dan leaves, another player takes seat 3, and dan comes back to bob's seat 1.
+    roster.RemovePlayer(L"dan");
+    arrive(L"erik");
+    roster.RemovePlayer(L"bob");
+    arrive(L"dan");
+    ASSERT_EQ(roster.GetSeat(L"erik"), 3);
+    ASSERT_EQ(roster.GetSeat(L"dan"), 1);
+    screen.AddChatMessage(L"dan", L"again");
+    panel.Refresh();
+
+    const SeatTable& seats = roster.seats;
+    ASSERT_NE(seats.GetColor(3), seats.GetColor(1)) << "the two seats must be told apart";
+    EXPECT_EQ(panel.Rows().At(0)._label._text, L"dan:  hi");
+    EXPECT_EQ(panel.Rows().At(0)._label.GetColor(), seats.GetColor(3));
+    EXPECT_EQ(panel.Rows().At(1)._label._text, L"dan:  again");
+    EXPECT_EQ(panel.Rows().At(1)._label.GetColor(), seats.GetColor(1));
+    root.RemoveChild(&panel);
 }
 
 TEST_F(ChatListViewTest, ARefreshRedrawsARowOnlyWhenItsTextChanged) {

@@ -12,6 +12,7 @@
 #include "game/CastMemberCountdownTimer.h"
 #include "game/QuestionRecord.h"
 #include "screens/AvatarLoader.h"
+#include "shell/ZarnMatcher.h"
 
 #include <sys/stat.h>
 
@@ -96,6 +97,10 @@ void Shoot(int mode, const std::string& file) {
     for (const Player& p : players)
         a.AddPlayer(p.name, mode == GameScreen::TEAM ? p.team : -1, p.points, p.lobbyPoints);
     a.app._roster.SetFinished(L"cleo", true);
+    // A room with full chat: the chat stays on during the question.
+    a.app._matcher = new ZarnMatcher();
+    a.app._matcher->_room.name = mode == GameScreen::TEAM ? L"Red vs Blue 4" : L"Picnic Park 2";
+    a.app._matcher->_room.fullchat = true;
     a.Enter(mode);
     GameScreen& s = a.Screen();
     const Color shirts[] = {{200, 60, 60, 255}, {60, 160, 90, 255}, {230, 190, 60, 255}, {90, 90, 200, 255}};
@@ -113,6 +118,11 @@ void Shoot(int mode, const std::string& file) {
     s.AddSystemText(L"dave wants to lock the room.", 21);
     s.AddChatMessage(L"", L"The game starts in one minute.");
 
+    s.EnableChat(true);
+    if (mode == GameScreen::TEAM) {
+        s.SetAnswerFocus(false);
+        s.GetChatInput().SetText(L"sandwiches!");
+    }
     s.AnimateScoreLists(true);
     a.Frames(30);
     ASSERT_TRUE(s.AreScoreListsShown());

@@ -193,7 +193,8 @@ TEST_F(RoomListTest, FindBestRoomTakesTheBusiestOpenChatRoomBelowTheLimit) {
         {L"Solo", Room("A_1", 8) + Room("B_2", 5) + Room("C_3", 8, "1"), L"A_1"},
         {L"Solo", Room("A_1", 5) + Room("B_2", 5), L"A_1"},
         {L"Solo", Room("A_1", 3, "0", "0") + Room("B_2", 2), L"B_2"},
-        {L"Solo", Room("A_1", 2, "1") + Room("B_2", 3, "1"), L"B_2"},
+        // Only locked rooms: the last row (the list is kept sorted, busiest first).
+        {L"Solo", Room("A_1", 2, "1") + Room("B_2", 3, "1"), L"A_1"},
         {L"Solo", Room("A_1", 9) + Room("B_2", 4), L"B_2"},
         {L"Solo", Room("A_1", 9) + Room("B_2", 10), L"B_2"},
         {L"Team", Room("A_1", 18) + Room("B_2", 17) + Room("C_3", 3), L"B_2"},
@@ -213,29 +214,34 @@ TEST_F(RoomListTest, FindBestRoomTakesTheBusiestOpenChatRoomBelowTheLimit) {
 }
 
 TEST_F(RoomListTest, RowsShowBaseNamesCountsAndTheirFourLooks) {
-    Fill(L"Solo", Room("Fun_3", 4) + Room("A_B_C", 10, "1", "0") + Room("Lobby", 2));
+    Fill(L"Solo", Room("A_B_C", 10, "1", "0") + Room("Fun_3", 4) + Room("Lobby", 2));
     RoomCell& first = view.Rows().At(0);
-    EXPECT_EQ(first._name._text, L"Fun");
+    EXPECT_EQ(first._name._text, L"Fun") << "open rooms first";
     EXPECT_EQ(first._count._text, L"4");
-    EXPECT_EQ(view.Rows().At(1)._name._text, L"A_B");
-    EXPECT_EQ(view.Rows().At(1)._count._text, L"FULL");
-    EXPECT_EQ(view.Rows().At(2)._name._text, L"Lobby");
+    EXPECT_EQ(view.Rows().At(1)._name._text, L"Lobby");
+    EXPECT_EQ(view.Rows().At(2)._name._text, L"A_B");
+    EXPECT_EQ(view.Rows().At(2)._count._text, L"FULL");
     EXPECT_TRUE(first.filled);
     EXPECT_TRUE(first._name.IsVisible());
     EXPECT_FALSE(view.Rows().At(3).filled);
     EXPECT_EQ(first.GetHeight(), 24);
 
-    view.OnRowClicked(40, 266 + 24 + 3);
+    view.OnRowClicked(40, 266 + 2 * 24 + 3);
     EXPECT_EQ(screen._selectedRoom.name, L"A_B_C");
     view.Refresh();
-    EXPECT_EQ(Row(view.Rows().At(1)._background), 3) << "selected and locked";
+    EXPECT_EQ(Row(view.Rows().At(2)._background), 3) << "selected and locked";
     EXPECT_EQ(Row(first._background), 0);
     EXPECT_EQ(Column(first._chatIcon), 1);
-    EXPECT_EQ(Column(view.Rows().At(1)._chatIcon), 0);
+    EXPECT_EQ(Column(view.Rows().At(2)._chatIcon), 0);
+    clock.Advance(600);
+    view.OnRowClicked(40, 266 + 3);
+    view.Refresh();
+    EXPECT_EQ(Row(first._background), 2) << "selected";
+    EXPECT_EQ(Row(view.Rows().At(2)._background), 1) << "locked";
 }
 
 TEST_F(RoomListTest, ASecondClickWithin500MsJoinsTheRoomSelectedThen) {
-    Fill(L"Solo", Room("A_1", 1) + Room("B_2", 2) + Room("C_3", 3));
+    Fill(L"Solo", Room("C_3", 3) + Room("B_2", 2) + Room("A_1", 1));
     const int rowY = 266 + 5;
     view.OnRowClicked(40, rowY + 24);
     EXPECT_EQ(screen._selectedRoom.name, L"B_2");
@@ -245,10 +251,10 @@ TEST_F(RoomListTest, ASecondClickWithin500MsJoinsTheRoomSelectedThen) {
 
     clock.Advance(600);
     view.OnRowClicked(40, rowY + 48);
-    EXPECT_EQ(screen._selectedRoom.name, L"C_3");
+    EXPECT_EQ(screen._selectedRoom.name, L"A_1");
     clock.Advance(500);
     view.OnRowClicked(40, rowY);
-    EXPECT_EQ(screen._selectedRoom.name, L"A_1") << "500 ms later a click selects again";
+    EXPECT_EQ(screen._selectedRoom.name, L"C_3") << "500 ms later a click selects again";
     EXPECT_EQ(screen.joined.size(), 1u);
 
     // Clicks on empty rows, above the first row, or with another room selected since.

@@ -3,7 +3,19 @@
 
 #include "MainScriptTestApp.h"
 
+#include "BootWindowTestScreen.h"
+
+#include "comm/MatcherOrvoComm.h"
 #include "framework/cast/CastMemberTextInput.h"
+#include "framework/gfx/Canvas.h"
+#include "framework/gfx/Image.h"
+#include "framework/gfx/ImageResources.h"
+#include "screens/ChatList.h"
+#include "screens/GameScreen.h"
+#include "screens/PlayerRecord.h"
+#include "shell/BootWindow.h"
+#include "shell/ProfileWindow.h"
+#include "tests/comm/LobbyTestPeer.h"
 #include "shell/ZarnMPConfigFile.h"
 #include "shell/ZarnMatcher.h"
 
@@ -90,8 +102,6 @@ TEST_F(MenuButtons, OtherIdsOfTheTable) {
 
     Script().ButtonClicked(999, 0);
     EXPECT_TRUE(H().LogContains(L"Unknown button id 999"));
-    for (int id : {113, 134, 234, 227})
-        Script().ButtonClicked(id, 0); // windows that are not open: nothing happens
     Script().ButtonClicked(50, 0);
     EXPECT_FALSE(H().LogContains(L"Unknown button id 50"));
     EXPECT_TRUE(web->shown.empty());
@@ -103,6 +113,51 @@ TEST_F(MenuButtons, OtherIdsOfTheTable) {
     Script().ReplayButton(2);
     EXPECT_EQ(Script().GetNextState(), 12);
     EXPECT_EQ(Script().GetGameVariant(), 2);
+}
+
+TEST_F(MenuButtons, SideWindowIdsCloseTheirWindowOrTurnItsPage) {
+    sidewindow::TestScreen screen;
+    Script().ChangeStateLock(true);
+    screen.Install();
+    auto shown = [&](CastMember& m) { return screen.OwnCast()->Contains(&m) && m.IsVisible(); };
+
+    for (int id : {113, 115, 116, 117, 126, 213, 215, 227}) {
+        Script().ShowBootLockDialog(L"lockconfirm", L"", L"");
+        ASSERT_NE(Script()._bootWindow, nullptr);
+        ASSERT_TRUE(shown(Script()._bootWindow->_background)) << id;
+        Script().ButtonClicked(id, 0);
+        EXPECT_FALSE(shown(Script()._bootWindow->_background)) << id;
+    }
+
+    Script().ShowProfileWindow(L"bob");
+    ProfileWindow* profile = Script()._profileWindow;
+    ASSERT_NE(profile, nullptr);
+    ASSERT_TRUE(shown(profile->_background));
+    const struct {
+        int id;
+        const wchar_t* background;
+    } tabs[] = {{434, L"img_profpageawards"}, {334, L"img_profpagestats"}, {234, L"img_profpageinfo"}};
+    for (const auto& tab : tabs) {
+        Script().ButtonClicked(tab.id, 0);
+        EXPECT_EQ(profile->_page, tab.id);
+        const Image* image = profile->_pageBackground.GetImage();
+        EXPECT_TRUE(image && image->GetCanvas() == ImageResources::GetCanvas(tab.background)) << tab.id;
+    }
+    Script().ButtonClicked(134, 0);
+    EXPECT_FALSE(shown(profile->_background));
+    EXPECT_FALSE(shown(profile->_closeButton));
+
+    // Without the windows the same ids change nothing.
+    Script().CloseDialogs();
+    delete Script()._bootWindow;
+    Script()._bootWindow = nullptr;
+    delete Script()._profileWindow;
+    Script()._profileWindow = nullptr;
+    for (int id : {113, 227, 134, 234})
+        Script().ButtonClicked(id, 0);
+    EXPECT_EQ(Script()._bootWindow, nullptr);
+    EXPECT_EQ(Script()._profileWindow, nullptr);
+    EXPECT_FALSE(H().LogContains(L"Unknown button id 134"));
 }
 
 TEST_F(MenuButtons, LoginDialogButtons) {
@@ -201,24 +256,74 @@ TEST_F(MenuButtons, UserMenuItemsActOnTheRememberedPlayer) {
     EXPECT_EQ(OpenDialog()->GetItemByID(133), nullptr);
 
     // Without a connection client, or without a remembered player, nothing happens.
+    PlayerRecord bob;
+    bob.SetName(L"bob");
+    app->app._roster.AddPlayer(bob);
+    std::wstring& remembered = Script().GetGameScreen()->GetWhosThereList()->_menuPlayerName;
     Script()._statsReceived = Script()._awardsReceived = true;
-    Script().GetGameScreen()->GetWhosThereList()->_menuPlayerName = L"bob";
-    Script().DialogButtonClicked(108, 109, 0);
+    remembered = L"bob";
+    for (int item : {109, 110, 111, 122, 133})
+        Script().DialogButtonClicked(108, item, 0);
     EXPECT_TRUE(Script()._statsReceived);
+    EXPECT_FALSE(app->app._roster.IsFriend(L"bob"));
+
+    lobbytest::StartNetwork();
+    lobbytest::LoopbackPeer peer;
     app->app._matcher = new ZarnMatcher();
-    Script().GetGameScreen()->GetWhosThereList()->_menuPlayerName.clear();
-    Script().DialogButtonClicked(108, 109, 0);
+    app->app._matcher->_comm =
+        std::make_unique<MatcherOrvoComm>(peer.url(), &app->app._listener, "OrvoCommSingleSocket");
+    ASSERT_TRUE(peer.accept());
+    ASSERT_FALSE(peer.frame().empty()) << "the lobby header";
+    remembered.clear();
+    for (int item : {109, 110, 111, 122, 133})
+        Script().DialogButtonClicked(108, item, 0);
     EXPECT_TRUE(Script()._statsReceived);
     EXPECT_EQ(Script()._profileWindow, nullptr);
 
-    // The profile item asks for the profile and opens the window for the player.
-    Script().GetGameScreen()->GetWhosThereList()->_menuPlayerName = L"bob";
-    Script().DialogButtonClicked(108, 109, 0);
-    EXPECT_FALSE(Script()._statsReceived);
-    EXPECT_FALSE(Script()._awardsReceived);
-    EXPECT_NE(Script()._profileWindow, nullptr);
-    for (int item : {110, 111, 122, 133, 200})
-        Script().DialogButtonClicked(108, item, 0); // a client without a connection only logs
+    // Each item acts on the remembered player: what goes to the lobby, and what the player reads.
+    remembered = L"bob";
+    auto chat = [&] {
+        std::wstring all;
+        ChatHistory& history = Script().GetGameScreen()->GetChatPanel().History();
+        for (int i = 0; i < history.Count(); ++i)
+            all += static_cast<ChatLine*>(history.Get(i))->text + L" ";
+        return all;
+    };
+    Script()._friendsPresent = {L"bob", L"cara"};
+    const struct {
+        int item;
+        std::string sent;
+        const wchar_t* shown; // in the chat panel afterwards, "" nothing new
+    } items[] = {
+        {109, "<m2c><get-profile>bob</get-profile></m2c>", L""},
+        {110, "<m2c><buddy><add><name>bob</name></add></buddy></m2c>", L""},
+        {111, "<m2c><ignore><add>bob</add></ignore></m2c>", L"==Ignore on for player bob"},
+        {111, "<m2c><ignore><remove>bob</remove></ignore></m2c>", L"==Ignore off for player bob"},
+        {122, "<m2c><lobbygame>bp~bob</lobbygame></m2c>", L""},
+        {133, "<m2c><buddy><remove>bob</remove></buddy></m2c>", L"==bob has been removed from your friends list."},
+    };
+    for (const auto& c : items) {
+        const std::wstring before = chat();
+        Script().DialogButtonClicked(108, c.item, 0);
+        EXPECT_EQ(peer.frame(), c.sent + '\0') << c.item;
+        const std::wstring added = chat().substr(before.size());
+        EXPECT_EQ(added.empty() ? std::wstring() : added.substr(0, added.size() - 1), c.shown) << c.item;
+        if (c.item == 109) {
+            EXPECT_FALSE(Script()._statsReceived);
+            EXPECT_FALSE(Script()._awardsReceived);
+            ASSERT_NE(Script()._profileWindow, nullptr);
+            EXPECT_EQ(Script()._profileWindow->_name, L"bob");
+        }
+        if (c.item == 110) {
+            EXPECT_TRUE(app->app._roster.IsFriend(L"bob"));
+        }
+    }
+    EXPECT_FALSE(app->app._matcher->IsIgnored(L"bob"));
+    EXPECT_FALSE(app->app._roster.IsFriend(L"bob"));
+    EXPECT_EQ(Script()._friendsPresent, std::vector<std::wstring>{L"cara"});
+    Script().DialogButtonClicked(108, 200, 0);
+    app->app._matcher->SendStartGame();
+    EXPECT_EQ(peer.frame(), std::string("<m2c><lobbygame>sg~</lobbygame></m2c>") + '\0') << "item 200 sends nothing";
 
     // A press outside closes the menu.
     Script().ShowUserMenu(L"profile", 108, Point(100, 100), false);

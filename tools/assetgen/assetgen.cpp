@@ -411,14 +411,27 @@ void DrawFrame(Sheet &s, int ox, int oy, int w, int h, int col, int row, const s
                 s.RoundRect(ox, oy, w, h, 4, {255, 255, 255, 90}, {255, 255, 255, 30});
             return;
         }
-        Rgba fill = selected ? PALETTE[10] : tint;
+        // Room rows carry yellow names: a dark fill keeps them readable, selected or not.
+        Rgba fill = look != "roomcell" ? tint : selected ? Darker(PALETTE[10], 0.6) : Darker(tint, 0.55);
         s.RoundRect(ox, oy, w, h, 3, Lighter(fill, 0.2), Darker(fill, 0.1));
+        if (selected)
+            s.RoundRect(ox, oy, w, 2, 0, PALETTE[10], PALETTE[10]);
         s.RoundRect(ox + 1, oy + h - 1, w - 2, 1, 0, Darker(fill, 0.4), Darker(fill, 0.4));
         if (locked) {
             int lx = ox + w - h, ly = oy + h / 4;
             s.RoundRect(lx, ly + h / 5, h / 2, h / 3, 2, PALETTE[8], Darker(PALETTE[8], 0.3));
             s.RoundRect(lx + h / 10, ly, h / 3, h / 3, h / 6, {0, 0, 0, 0}, {0, 0, 0, 0});
         }
+        return;
+    }
+    if (look == "chatbubble") {
+        // Column 0: chat limited (a faint grey bubble); column 1: full chat.
+        Rgba c = col == 0 ? Rgba{150, 150, 150, 90} : tint;
+        s.Ellipse(ox + 1, oy + 2, w - 2, h * 2 / 3, Lighter(c, 0.3), Darker(c, 0.2));
+        s.Triangle(ox + w / 4, oy + h * 2 / 3 - 2, w / 4, h / 4, false, Darker(c, 0.2));
+        if (col != 0)
+            for (int i = 0; i < 3; ++i)
+                s.Ellipse(ox + w / 4 + i * w / 5, oy + h / 3 - 1, 3, 3, {40, 40, 60}, {40, 40, 60});
         return;
     }
     if (look == "oval") {
@@ -513,7 +526,8 @@ void RimmedText(Sheet &s, TTF_Font *font, const std::string &text, int cx, int c
 //              digit places), "glyph" the font size, "ink" and "rim" its colours.
 //   answerbox: row 0 closed with the box number (column + 1), row 1 open with a points well,
 //              row 2 open and highlighted.
-//   blank, outline, clock (label at the bottom), badge (label left of "split").
+//   blank, outline ("underlay" fills its corners), clock (label at the bottom), badge (label
+//   left of "split").
 bool DrawBoardFrame(Sheet &s, const Section &sec, int ox, int oy, int w, int h, int col, int row, Rgba tint,
                     TTF_Font *font, TTF_Font *small) {
     const std::string look = sec.Get("look");
@@ -552,6 +566,11 @@ bool DrawBoardFrame(Sheet &s, const Section &sec, int ox, int oy, int w, int h, 
         return true;
     }
     if (look == "outline") {
+        // "underlay": the corners' ink, for frames drawn without transparency.
+        if (!sec.Get("underlay").empty()) {
+            Rgba under = ParseInk(sec.Get("underlay"), navy);
+            s.RoundRect(ox, oy, w, h, 0, under, under);
+        }
         s.RoundRect(ox, oy, w, h, 14, Lighter(gold, 0.2), Darker(gold, 0.45));
         s.RoundRect(ox + 5, oy + 5, w - 10, h - 10, 10, Darker(gold, 0.6), Darker(gold, 0.6));
         s.RoundRect(ox + 6, oy + 6, w - 12, h - 12, 9, {6, 14, 40, 255}, {14, 30, 70, 255});
@@ -561,6 +580,24 @@ bool DrawBoardFrame(Sheet &s, const Section &sec, int ox, int oy, int w, int h, 
         s.Ellipse(ox, oy, w, h, Lighter(gold, 0.3), Darker(gold, 0.5));
         s.Ellipse(ox + 4, oy + 4, w - 8, h - 8, Lighter(tint, 0.1), Darker(tint, 0.6));
         s.Text(small, sec.Get("label"), ox + w / 2, oy + h - 11, gold, true);
+        return true;
+    }
+    if (look == "banner") {
+        // A title plate with its label in a large face ("glyph", default half the height).
+        s.RoundRect(ox, oy, w, h, h / 2, Lighter(tint, 0.2), Darker(tint, 0.3));
+        s.RoundRect(ox + 4, oy + 4, w - 8, h / 3, h / 6, {255, 255, 255, 40}, {255, 255, 255, 6});
+        int size = std::atoi(sec.Get("glyph", std::to_string(h / 2)).c_str());
+        RimmedText(s, SizedFont(std::clamp(size, 6, 400)), sec.Get("label"), ox + w / 2, oy + h / 2,
+                   ParseInk(sec.Get("ink"), PALETTE[10]), ParseInk(sec.Get("rim"), {0, 0, 0}));
+        return true;
+    }
+    if (look == "strike") {
+        // Column c: c + 1 big crosses on a dark plate.
+        s.RoundRect(ox, oy, w, h, h / 3, {20, 10, 10, 170}, {40, 10, 10, 190});
+        const int marks = col + 1, step = w / 3;
+        const int left = ox + (w - marks * step) / 2 + step / 2;
+        for (int i = 0; i < marks; ++i)
+            RimmedText(s, SizedFont(h * 4 / 5), "X", left + i * step, oy + h / 2, {255, 84, 64}, {60, 0, 0});
         return true;
     }
     if (look == "badge") {

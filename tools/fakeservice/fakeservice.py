@@ -680,6 +680,7 @@ def main(argv=None):
     parser.add_argument("--games", action="store_true", help="host live games in the rooms (gamehost.py)")
     parser.add_argument("--bots", type=int, default=3, help="computer players in each room (with --games)")
     parser.add_argument("--time-scale", type=float, default=1.0, help="game seconds per real second (tests)")
+    parser.add_argument("--always-play", action="store_true", help="rooms play with computer players alone")
     parser.add_argument("--game-seed", type=int, default=1, help="seed of the rooms' random choices")
     parser.add_argument("--bank", help="the question bank (default questions.txt)")
     parser.add_argument("--answer-key", help="key of the answer texts (default [crypto] answerkey of data/cfg/ZarnMP.cfg)")
@@ -712,10 +713,15 @@ def main(argv=None):
         try:
             bank = gamehost.load_bank(args.bank or gamehost.DEFAULT_BANK)
             key = args.answer_key or gamehost.answer_key_from_config()
-            rooms = [(name, kind == "Team") for kind, listed in web_side.ROOMS.items() for _h, name, *_ in listed]
+            # Computer players only where the listed players leave a seat or two free.
+            rooms = []
+            for kind, listed in web_side.ROOMS.items():
+                for _host, name, players, *_ in listed:
+                    free = (20 if kind == "Team" else 10) - 2 - (int(players) if players.isdigit() else 0)
+                    rooms.append((name, kind == "Team", max(0, min(args.bots, free))))
             service.host = gamehost.GameHost(bank, key, args.bots, args.time_scale, args.game_seed,
                                              lambda text: service.record({"game": text}), rooms,
-                                             getattr(service, "web", None))
+                                             getattr(service, "web", None), args.always_play)
         except (OSError, ValueError, gamehost.BankError) as e:
             print("fakeservice: game host: %s" % e, file=sys.stderr)
             return 2

@@ -276,7 +276,7 @@ class Room:
             self.host.log("room %s: %s %s" % (self.name, p.name, why))
         self.lock_requests.discard(p.name)
         self.boots.pop(p.name, None)
-        if not self.people() and self.phase != "idle":
+        if not self.people() and self.phase != "idle" and not self.host.always_play:
             self.round = 0
             self.enter("idle")
 
@@ -363,7 +363,7 @@ class Room:
         for _, action in due:
             action()
         self.check_lock_vote()
-        if not self.people():
+        if not self.people() and not self.host.always_play:
             return
         step = getattr(self, "step_" + self.phase)
         step()
@@ -786,7 +786,7 @@ BOT_REPLIES = ["hi!", "haha", "agreed", "good luck", "yes", "nice"]
 class GameHost:
     """Every room's game; the lobby's connections call in, a thread ticks the rooms."""
 
-    def __init__(self, bank, key, bots=3, scale=1.0, seed=1, log=None, rooms=(), web=None):
+    def __init__(self, bank, key, bots=3, scale=1.0, seed=1, log=None, rooms=(), web=None, always_play=False):
         self.bank = bank
         self.pc1 = PC1(key)
         self.bots = bots
@@ -798,8 +798,9 @@ class GameHost:
         self.log_line = log or (lambda text: None)
         self.stopping = threading.Event()
         self.web = web  # the web side lists the computer players with the room's players
-        for name, team_game in rooms:
-            self.room(name, team_game)
+        self.always_play = always_play  # rooms play with computer players alone (tests join late)
+        for name, team_game, bots_here in rooms:
+            self.room(name, team_game, bots_here)
         self.thread = threading.Thread(target=self.run, name="gamehost", daemon=True)
 
     def now(self):
@@ -816,10 +817,10 @@ class GameHost:
         else:
             self.web.player_left(room, player.name)
 
-    def room(self, name, team_game):
+    def room(self, name, team_game, bots=None):
         room = self.rooms.get(name)
         if room is None:
-            room = self.rooms[name] = Room(self, name, team_game, self.bots)
+            room = self.rooms[name] = Room(self, name, team_game, self.bots if bots is None else bots)
         return room
 
     def run(self):

@@ -216,9 +216,13 @@ class Client:
 class Host:
     def __init__(self, *extra):
         self.record = tempfile.NamedTemporaryFile(suffix=".jsonl", delete=False).name
+        # Any name may sign in: each scripted client has its own.
+        with tempfile.NamedTemporaryFile("w", suffix=".scn", delete=False) as f:
+            f.write("login ok\n")
+        self.scenario = f.name
         self.proc = subprocess.Popen(
             [sys.executable, os.path.join(HERE, "fakeservice.py"), "--port", "0", "--deadline", "120",
-             "--scenario", os.path.join(HERE, "games.scn"), "--record", self.record, "--games",
+             "--scenario", self.scenario, "--record", self.record, "--games",
              "--time-scale", str(SCALE)] + list(extra),
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.port = int(self.proc.stdout.readline().rsplit(":", 1)[1])
@@ -228,6 +232,7 @@ class Host:
         self.proc.stdin.flush()
         self.proc.wait(timeout=10)
         os.unlink(self.record)
+        os.unlink(self.scenario)
 
     def notes(self):
         with open(self.record) as f:
@@ -316,6 +321,33 @@ class WholeGames(unittest.TestCase):
         self.assertTrue(late.live, "a player of the next game")
         me.close()
         late.close()
+
+
+class Votes(unittest.TestCase):
+    def setUp(self):
+        self.host = Host("--bots", "4")
+
+    def tearDown(self):
+        self.host.stop()
+
+    def test_lock_and_boot_votes_with_the_computer_players(self):
+        me = Client(self.host.port, "tester", "Early Birds_6")
+        self.assertTrue(me.wait(lambda: len(me.lobby) >= 5))
+        me.send("lr~")
+        self.assertTrue(me.wait(lambda: any(c in ("lrs", "lrf") for c in me.codes()), 10), me.codes())
+        first = next(m for m in me.got if m.startswith("lr"))
+        self.assertRegex(first, r"^(lr~tester~\d+|lrs|lrf)$")
+        bot = next(n for n, _ in me.lobby if n != "tester")
+        me.send("bp~" + bot.upper())
+        self.assertTrue(me.wait(lambda: any(m.startswith(("bps~", "bpf~")) for m in me.got)
+                                or (any(m.startswith("bp~") for m in me.got) and me.wait(lambda: False, 0.5)), 10))
+        votes = [m for m in me.got if m.startswith("bp")]
+        self.assertRegex(votes[0], r"^bp~%s~\d+$|^bps~%s$" % (bot, bot))
+        if any(m == "bps~" + bot for m in me.got):
+            self.assertTrue(me.wait(lambda: bot in me.removed, 5), "a booted player leaves the room")
+        me.send("bp~" + bot)
+        self.assertTrue(me.wait(lambda: "bpf~3" in me.got or bot in me.removed, 5), "one boot vote a game")
+        me.close()
 
 
 class TeamGame(unittest.TestCase):
