@@ -47,7 +47,12 @@ using fakeservice::FakeServiceProcess;
 
 namespace {
 
+// The address sanitizer slows the client's frames about fourfold.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double SCALE = 3.0;
+#else
 constexpr double SCALE = 12.0;
+#endif
 constexpr int FRAME_MS = 28;
 
 // The game logic's states by what a player sees.
@@ -155,7 +160,7 @@ std::map<std::string, HostResult> ParseRecord(const std::string& json) {
     return out;
 }
 
-class WholeGame : public ::testing::Test {
+class HostedGame : public ::testing::Test {
 protected:
     void SetUp() override {
         ZarnMP::_lastFrameTicks = 0;
@@ -456,7 +461,7 @@ protected:
     std::map<std::string, int> _gameOverPoints;
 };
 
-class LateJoin : public WholeGame {
+class LateJoin : public HostedGame {
 protected:
     std::vector<std::string> ExtraArguments() const override { return {"--always-play"}; }
 
@@ -470,7 +475,7 @@ protected:
 
 } // namespace
 
-TEST_F(WholeGame, ASoloGameFromTheRoomToTheSurvey) {
+TEST_F(HostedGame, ASoloGameFromTheRoomToTheSurvey) {
     Join(L"Early Birds_6", false);
     const bool whole = PlayWholeGame("Early Birds_6", {{"right", "wrong", "pass", "wrong"},
                                                         {"wrong", "right", "wrong", "wrong"},
@@ -485,7 +490,7 @@ TEST_F(WholeGame, ASoloGameFromTheRoomToTheSurvey) {
     CheckLog();
 }
 
-TEST_F(WholeGame, ATeamGameFromTheRoomToTheSurvey) {
+TEST_F(HostedGame, ATeamGameFromTheRoomToTheSurvey) {
     _shotPrefix = "team";
     Join(L"Open Field_6", true);
     const bool whole = PlayWholeGame("Open Field_6", {{"right", "pass"}, {"right", "right"}, {"wrong"}, {"right"}});
