@@ -13,7 +13,7 @@ DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config python
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build test test-default test-asan fuzz bench run clean
+.PHONY: deps build test test-default test-asan test-tsan fuzz bench run clean
 
 deps:
 	@missing=""; for p in $(DEB_PACKAGES); do \
@@ -39,13 +39,23 @@ test-default: build-default
 test-asan: build-asan
 	cd build/asan && ASAN_OPTIONS=detect_leaks=1 ctest -j $(JOBS) --output-on-failure --timeout 600
 
+# The threaded suites (lobby socket and reader, avatar loader, servlet readers, shut-down wait)
+# under ThreadSanitizer: any report fails the run. Only the suites that hold them are built.
+TSAN_SUITES := comm_tests screens_tests shell_tests integration_tests framework_tests
+TSAN_TESTS := ^(SocketStream|LobbyConnection|LobbySession|MatcherOrvoComm|MatcherOrvoCommConnect|OrvoComm|ClientSession|AvatarLoaderTest|AvatarReader|ServletReaderTest|PopulationServlet|RoomListTest|ShutdownWait|Thread|HttpGetTest)\.
+test-tsan: deps build/tsan/build.ninja
+	cmake --build --preset tsan -j $(JOBS) --target $(TSAN_SUITES) runtree
+	cd build/tsan && TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
+		ctest -j $(JOBS) --output-on-failure --timeout 600 -R '$(TSAN_TESTS)'
+
 # Each libFuzzer target runs for FUZZ_SECONDS; all of them at once.
 fuzz: build-fuzz
 	@mkdir -p build/fuzz/corpus; pids=""; fail=0; \
 	for f in build/fuzz/bin/fuzz_*; do \
 		[ -x "$$f" ] || continue; n=$$(basename $$f); mkdir -p build/fuzz/corpus/$$n; \
-		seeds=fuzz/corpus/$${n#fuzz_}; [ -d $$seeds ] || seeds=; \
-		( $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 build/fuzz/corpus/$$n $$seeds \
+		seeds=$(CURDIR)/fuzz/corpus/$${n#fuzz_}; [ -d $$seeds ] || seeds=; \
+		( $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 -artifact_prefix=$(CURDIR)/build/fuzz/$$n- \
+			$(CURDIR)/build/fuzz/corpus/$$n $$seeds \
 			> build/fuzz/$$n.log 2>&1 || { echo "$$n FAILED"; tail -40 build/fuzz/$$n.log; exit 1; } ) & pids="$$pids $$!"; \
 	done; \
 	for p in $$pids; do wait $$p || fail=1; done; \
@@ -54,6 +64,7 @@ fuzz: build-fuzz
 test: deps
 	$(MAKE) test-default
 	$(MAKE) test-asan
+	$(MAKE) test-tsan
 	$(MAKE) fuzz
 
 bench: build-default
@@ -62,8 +73,9 @@ bench: build-default
 # The local fake service in the background, hosting games with computer players in every room
 # (lobby on 127.0.0.1:11999, web pages and avatars on
 # 127.0.0.1:11980, as the shipped configuration says), then the client: in a window when an X
-# display answers, headless (with the virtual mixer) when none does and in CI; SDL_VIDEODRIVER
-# chooses otherwise (tools/rundriver.sh).
+# display answers (its web pages in the WebKitGTK window), headless (with the virtual mixer and
+# the headless browser) when none does and in CI; SDL_VIDEODRIVER, FW_AUDIO and FW_BROWSER
+# choose otherwise (tools/rundriver.sh).
 RUN_LOBBY_PORT ?= 11999
 RUN_WEB_PORT ?= 11980
 run: build-default
@@ -77,8 +89,10 @@ run: build-default
 	echo "fake service: $$(head -1 build/default/fakeservice.log) (log: build/default/fakeservice.log)"; \
 	video=$$(tools/rundriver.sh); audio=$${FW_AUDIO:-}; [ "$$video" = dummy ] && [ -z "$$audio" ] && audio=virtual; \
 	ca=$$(sed -n 's/^web ca //p' build/default/fakeservice.log | head -1); \
-	echo "client: video $$video, sound $${audio:-mixer}"; \
-	cd build/default/run && SDL_VIDEODRIVER=$$video FW_AUDIO=$$audio FW_BROWSER_CAFILE=$$ca ../bin/ZarnivalMP
+	browser=$${FW_BROWSER:-}; [ "$$video" != dummy ] && [ -z "$$browser" ] && browser=webkit; \
+	echo "client: video $$video, sound $${audio:-mixer}, web pages $${browser:-headless}"; \
+	cd build/default/run && SDL_VIDEODRIVER=$$video FW_AUDIO=$$audio FW_BROWSER=$$browser FW_BROWSER_CAFILE=$$ca \
+		../bin/ZarnivalMP
 
 clean:
 	rm -rf build

@@ -11,9 +11,7 @@ namespace {
 
 bool Load() {
     Debug::SetLogFile("");
-    std::string here = __FILE__;
-    here = here.substr(0, here.rfind('/'));
-    return CussFilter::LoadLists(here + "/../data/cfg/cussfilter.txt");
+    return CussFilter::LoadLists(std::string(ZARN_RUN_DIR "/") + CussFilter::LISTS_FILE);
 }
 
 bool Allowed(unsigned char in, unsigned char out) {

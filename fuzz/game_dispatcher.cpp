@@ -3,6 +3,7 @@
 // on the fake clock between inputs.
 
 #include "fuzz/FuzzClient.h"
+#include "framework/audio/Audio.h"
 #include "framework/core/Debug.h"
 #include "framework/testing/Harness.h"
 #include "game/ZarnLogic.h"
@@ -68,5 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         NewLogic();
         app._roster.Clear();
     }
+    // The virtual mixer records every sound; nothing reads them here.
+    Audio::ClearPlayedSounds();
     return 0;
 }

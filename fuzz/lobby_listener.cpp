@@ -4,6 +4,7 @@
 
 #include "fuzz/FuzzClient.h"
 #include "comm/MatcherMessageParser.h"
+#include "framework/audio/Audio.h"
 #include "framework/core/Debug.h"
 #include "framework/testing/Harness.h"
 #include "shell/Bot.h"
@@ -67,5 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     script._awards.clear();
     script._errorText.clear();
     script._disconnected = false;
+    // The virtual mixer records every sound; nothing reads them here.
+    Audio::ClearPlayedSounds();
     return 0;
 }

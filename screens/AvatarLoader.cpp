@@ -42,9 +42,13 @@ AvatarCastMember::~AvatarCastMember() = default;
 AvatarLoader::AvatarLoader(ZarnMP* app) : AvatarLoader(app, AppAvatarHost(app)) {}
 
 AvatarLoader::AvatarLoader(ZarnMP* app, const std::string& avatarHost)
+    : AvatarLoader(app, avatarHost, true) {}
+
+AvatarLoader::AvatarLoader(ZarnMP* app, const std::string& avatarHost, bool startThread)
     : Thread(nullptr), _app(app), _host(avatarHost), _mutex(SDL_CreateMutex()) {
     SetName(L"AvatarLoader");
-    Start();
+    if (startThread)
+        Start();
 }
 
 AvatarLoader::~AvatarLoader() {
@@ -60,10 +64,38 @@ AvatarLoader::~AvatarLoader() {
     }
 }
 
-void AvatarLoader::AddAvatarToLoad(const std::wstring& name) {
-    Locked lock(_mutex);
+bool AvatarLoader::HoldsAvatarLocked(const std::wstring& name) const {
     auto cached = _cache.find(name);
     if (cached != _cache.end() && cached->second)
+        return true;
+    auto decoded = _decoded.find(name);
+    return decoded != _decoded.end() && decoded->second;
+}
+
+void AvatarLoader::ConvertDecodedLocked() {
+    for (auto& entry : _decoded) {
+        SDL_Surface* decoded = entry.second;
+        if (!decoded)
+            continue;
+        // Without a video mode there is no display format; the framework's own one serves then.
+        SDL_Surface* converted = SDL_GetVideoSurface() ? SDL_DisplayFormat(decoded) : Canvas::ConvertSurface(decoded);
+        SDL_FreeSurface(decoded);
+        if (!converted) {
+            DebugVar(0, L"Could not load avatar");
+            continue;
+        }
+        auto* canvas = new Canvas(converted);
+        canvas->SetName(L"Avatar cached image");
+        Canvas*& slot = _cache[entry.first];
+        delete slot;
+        slot = canvas;
+    }
+    _decoded.clear();
+}
+
+void AvatarLoader::AddAvatarToLoad(const std::wstring& name) {
+    Locked lock(_mutex);
+    if (HoldsAvatarLocked(name))
         _toUpdate.insert(name);
     else
         _toLoad.insert(name);
@@ -71,12 +103,14 @@ void AvatarLoader::AddAvatarToLoad(const std::wstring& name) {
 
 Canvas* AvatarLoader::GetAvatar(const std::wstring& name) {
     Locked lock(_mutex);
+    ConvertDecodedLocked();
     auto cached = _cache.find(name);
     return cached == _cache.end() ? nullptr : cached->second;
 }
 
 Canvas* AvatarLoader::CopyAvatar(const std::wstring& name) {
     Locked lock(_mutex);
+    ConvertDecodedLocked();
     auto cached = _cache.find(name);
     if (cached == _cache.end() || !cached->second)
         return nullptr;
@@ -103,6 +137,7 @@ void AvatarLoader::DoIt() {
     std::vector<std::pair<std::wstring, Canvas*>> arrived;
     {
         Locked lock(_mutex);
+        ConvertDecodedLocked();
         for (const std::wstring& name : _toUpdate) {
             if (name.empty())
                 continue;
@@ -142,8 +177,7 @@ void AvatarLoader::Pass(AvatarReader& reader) {
         Locked lock(_mutex);
         if (!_toLoad.empty()) {
             name = *_toLoad.begin();
-            auto cached = _cache.find(name);
-            fetch = cached == _cache.end() || !cached->second;
+            fetch = !HoldsAvatarLocked(name);
             if (!fetch)
                 _toLoad.erase(name);
         }
@@ -153,15 +187,15 @@ void AvatarLoader::Pass(AvatarReader& reader) {
         const std::string path = AVATAR_QUERY + WS2S(StringUtils::URLEncode(name));
         reader.SetPath(path);
         DebugVar(0, L"AvatarLoader::OnExecute() - %s", S2WS(path).c_str());
-        Canvas* canvas = reader.GetAvatar();
+        SDL_Surface* decoded = reader.GetAvatar();
         Locked lock(_mutex);
-        if (canvas) {
+        if (decoded) {
             DebugVar(0, L"AvatarLoader::OnExecute() - Read avatar image for %s, %p", name.c_str(),
-                     static_cast<void*>(canvas));
-            canvas->SetName(L"Avatar cached image");
-            Canvas*& slot = _cache[name];
-            delete slot;
-            slot = canvas;
+                     static_cast<void*>(decoded));
+            SDL_Surface*& slot = _decoded[name];
+            if (slot)
+                SDL_FreeSurface(slot);
+            slot = decoded;
             _toUpdate.insert(name);
         } else {
             DebugVar(0, L"AvatarLoader::OnExecute() - Avatar failed to load from server for %s",
@@ -209,4 +243,8 @@ void AvatarLoader::Purge() {
     for (auto& entry : _cache)
         delete entry.second;
     _cache.clear();
+    for (auto& entry : _decoded)
+        if (entry.second)
+            SDL_FreeSurface(entry.second);
+    _decoded.clear();
 }

@@ -60,12 +60,19 @@ public:
     std::atomic<bool> _countsWanted{false};
 
 protected:
+    // For a derived loader: the thread starts when the derived object calls Start, once it
+    // is whole (a thread started in this constructor would run while it is still built).
+    AvatarLoader(ZarnMP* app, const std::string& avatarHost, bool startThread);
     // The row sprite that shows the player's avatar: the game screen's who's-there list.
     virtual AvatarCastMember* FindAvatarMember(const std::wstring& name);
     // One pass of the thread: at most one avatar, then the flagged servlet queries.
     void Pass(AvatarReader& reader);
     // True when the real thread still runs (not what a derived IsRunning may answer).
     bool ThreadRunning() const { return Thread::IsRunning(); }
+    // Main thread, under the lock: the worker's decoded avatars become display-format
+    // canvases in the cache (SDL's video calls are not for the worker).
+    void ConvertDecodedLocked();
+    bool HoldsAvatarLocked(const std::wstring& name) const;
 
     ZarnMP* _app;
     std::string _host;
@@ -74,5 +81,7 @@ protected:
     int _passDelay = PASS_DELAY_MS;
     std::atomic<bool> _running{true};
     std::map<std::wstring, Canvas*> _cache;
+    // Decoded by the worker, waiting for the main thread's conversion.
+    std::map<std::wstring, SDL_Surface*> _decoded;
     SDL_mutex* _mutex = nullptr;
 };

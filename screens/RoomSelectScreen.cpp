@@ -120,7 +120,8 @@ void RoomSelectScreen::RefreshLists() {
 
 void RoomSelectScreen::PlayersChanged() {
     RoomDataSource& rooms = _roomList.Rooms();
-    if (!LastRoomChoice.empty())
+    // Selected once: selecting again would ask for its players on every refresh.
+    if (!LastRoomChoice.empty() && _selectedRoom.name != LastRoomChoice)
         for (const RoomInfo& room : rooms.rooms)
             if (room.name == LastRoomChoice) {
                 SetRoom(room);

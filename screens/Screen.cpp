@@ -17,7 +17,9 @@ AnimationManager* Manager() { return AnimationManager::Instance(); }
 
 Screen::Screen() {
     AnimationManager* manager = Manager();
-    _cast = std::make_unique<Cast>(manager, manager ? manager->GetFadeCanvas() : nullptr);
+    // No manager of its own: the screens outlive the application's manager, and the cast
+    // then finds none instead of a destroyed one.
+    _cast = std::make_unique<Cast>(nullptr, manager ? manager->GetFadeCanvas() : nullptr);
     _cast->RemoveAll();
 }
 

@@ -45,6 +45,11 @@ class TestConnection : public OrvoCommSingleSocket {
 public:
     explicit TestConnection(OrvoInputSingleSocket *input = nullptr)
         : OrvoCommSingleSocket(nullptr), _input(input) {}
+    // The thread calls reader(): it must be gone before this class's part of the object.
+    ~TestConnection() override {
+        close();
+        Stop();
+    }
     using OrvoCommSingleSocket::enqueue;
     using OrvoCommSingleSocket::getHostAndPortFromURI;
 

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -247,14 +246,3 @@ TEST(AnimationFiles, BadValuesAreLoggedAndSkipped) {
 }
 
 } // namespace
-
-TEST(AnimationManager, ACastThatOutlivesItsManagerTouchesItNoMore) {
-    auto manager = std::make_unique<AnimationManager>();
-    auto cast = std::make_unique<Cast>(manager.get());
-    manager->SetCast(cast.get());
-    EXPECT_TRUE(AnimationManager::Exists(manager.get()));
-    const AnimationManager* gone = manager.get();
-    manager.reset();
-    EXPECT_FALSE(AnimationManager::Exists(gone));
-    cast.reset(); // under the address sanitizer a read of the freed manager fails here
-}

@@ -83,6 +83,18 @@ TEST_F(Casts, ACurrentCastMadeWithoutAManagerLeavesTheManagerWhenDestroyed) {
     h.Step(); // draws the default cast, not the freed one
 }
 
+TEST_F(Casts, ACastOutlivingItsManagerForgetsIt) {
+    // At shut-down a screen's cast may go after the manager it was made for.
+    auto* manager = new AnimationManager(nullptr);
+    auto cast = std::make_unique<Cast>(manager);
+    manager->SetCast(cast.get());
+    EXPECT_EQ(cast->GetAnimationManager(), manager);
+    delete manager;
+    EXPECT_EQ(cast->GetAnimationManager(), nullptr);
+    cast.reset(); // touches nothing of the deleted manager
+    EXPECT_EQ(AnimationManager::Instance(), app.GetAnimationManager());
+}
+
 TEST_F(Casts, RemoveNeverDeletesAndTheDestructorDeletesOnlyCastOwnedMembers) {
     bool keptGone = false, ownedGone = false;
     auto* kept = new Tracked(&keptGone);

@@ -12,6 +12,10 @@
 #include <vector>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 TEST(Conversions, EveryByteRoundTrips) {
     std::string all;
@@ -53,6 +57,37 @@ TEST(DebugVar, ReachesObserversWithLevel) {
     ASSERT_EQ(log.Lines(-1).size(), 1u);
     EXPECT_EQ(log.Lines(-1)[0], L"warn x");
     EXPECT_TRUE(log.Contains(L"plain"));
+}
+
+TEST(DebugLog, AFullFileMovesAsideOnceAndBeginsAgain) {
+    const std::string path = std::string(std::getenv("ZARNIVAL_HOME")) + "/capped.txt";
+    auto read = [](const std::string& p) {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    std::remove((path + ".1").c_str());
+    Debug::SetLogFile(path);
+    Debug::SetLogSizeLimit(1000);
+    for (int i = 0; i < 100; ++i)
+        Debug::DebugVar(0, L"line %03d of a chatty server ..........................", i);
+    Debug::DebugFlush();
+    const std::string current = read(path), previous = read(path + ".1");
+    Debug::SetLogFile("");
+    Debug::SetLogSizeLimit(Debug::DEFAULT_LOG_LIMIT);
+
+    EXPECT_LE(current.size(), 1000u);
+    EXPECT_GT(previous.size(), 900u);
+    EXPECT_LE(previous.size(), 1000u);
+    EXPECT_NE(current.find("line 099"), std::string::npos) << "the newest line is in the file";
+    EXPECT_EQ(current.find("(the log goes on from " + path + ".1)\n"), 0u);
+    // The lines of the previous part come right before those of the current one.
+    const size_t last = previous.rfind("line ");
+    const size_t first = current.find("line ");
+    ASSERT_NE(last, std::string::npos);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(std::stoi(previous.substr(last + 5, 3)) + 1, std::stoi(current.substr(first + 5, 3)));
 }
 
 TEST(FakeClock, DelayAdvancesWithoutSleeping) {

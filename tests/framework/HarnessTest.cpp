@@ -134,4 +134,14 @@ TEST(Harness, TwoRunsWithOneSeedGiveTheSameLog) {
     EXPECT_FALSE(a.empty());
 }
 
+TEST(Harness, TheLogKeepsOnlyTheNewestLines) {
+    fw::test::Options o;
+    o.logLines = 3;
+    fw::test::Harness h(o);
+    for (int i = 0; i < 10; ++i)
+        Debug::DebugVar(0, L"line %d", i);
+    EXPECT_EQ(h.Log(), (std::vector<std::wstring>{L"line 7", L"line 8", L"line 9"}));
+    EXPECT_FALSE(h.LogContains(L"line 6"));
+}
+
 } // namespace

@@ -4,8 +4,9 @@
 //
 // Regenerate (only when the corpus itself should change, never to follow a changed score):
 //   python3 tools/matchcorpus/generate.py --seed 18 --boards 15000 > /tmp/boards.txt
-//   export MATCH_CORPUS_IN=/tmp/boards.txt MATCH_CORPUS_OUT=tests/game/fixtures/answer_corpus.txt.gz
+//   export MATCH_CORPUS_IN=/tmp/boards.txt MATCH_CORPUS_OUT=$PWD/tests/game/fixtures/answer_corpus.txt.gz
 //   build/default/bin/game_tests --gtest_also_run_disabled_tests --gtest_filter=MatcherCorpus.DISABLED_Record
+// (from the top of the tree; both paths absolute or relative to it).
 #include "comm/PC1.h"
 #include "game/AnswerMatcher.h"
 #include "game/QuestionRecord.h"
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>

@@ -25,7 +25,12 @@ namespace {
 // A loader whose rows are the test's own sprites.
 class TestLoader : public AvatarLoader {
 public:
-    explicit TestLoader(const std::string& host) : AvatarLoader(nullptr, host) {}
+    explicit TestLoader(const std::string& host) : AvatarLoader(nullptr, host, false) { Start(); }
+    // The thread ends before this class's part of the object goes.
+    ~TestLoader() override {
+        PleaseDie();
+        Stop();
+    }
     AvatarCastMember* Row(const std::wstring& name) {
         auto& row = _rows[name];
         if (!row)
@@ -33,6 +38,19 @@ public:
         return row.get();
     }
     using AvatarLoader::ThreadRunning;
+    // Decoded by the worker and not yet converted, and converted canvases, by name.
+    bool Decoded(const std::wstring& name) {
+        SDL_LockMutex(_mutex);
+        const bool held = _decoded.count(name) > 0;
+        SDL_UnlockMutex(_mutex);
+        return held;
+    }
+    bool Converted(const std::wstring& name) {
+        SDL_LockMutex(_mutex);
+        const bool held = _cache.count(name) > 0;
+        SDL_UnlockMutex(_mutex);
+        return held;
+    }
     // Queued in one step, so the worker can't pick one before the rest are there.
     void AddAll(std::initializer_list<const wchar_t*> names) {
         SDL_LockMutex(_mutex);
@@ -109,7 +127,8 @@ TEST_F(AvatarLoaderTest, FetchesInNameOrderAndHandsEachOverOnce) {
               (std::vector<std::string>{"anna", "bob", "carl"}));
     EXPECT_TRUE(log.Contains(L"AvatarLoader::OnExecute() - Read avatar image for anna, "));
     EXPECT_EQ(loader->GetAvatar(L"anna")->GetName(), L"Avatar cached image");
-    EXPECT_EQ(loader->GetAvatar(L"anna")->GetW(), 64);
+    EXPECT_EQ(loader->GetAvatar(L"anna")->GetW(), 48) << "only the part that is shown is kept of 64 x 64";
+    EXPECT_EQ(loader->GetAvatar(L"anna")->GetH(), 48);
 
     EXPECT_FALSE(anna->IsVisible());
     loader->DoIt();
@@ -146,6 +165,70 @@ TEST_F(AvatarLoaderTest, FetchesInNameOrderAndHandsEachOverOnce) {
 
     loader->Purge();
     EXPECT_EQ(loader->GetAvatar(L"anna"), nullptr);
+}
+
+TEST_F(AvatarLoaderTest, TheWorkerOnlyDecodesTheMainThreadConverts) {
+    loader->AddAvatarToLoad(L"dora");
+    ASSERT_TRUE(StepUntil([&] { return loader->Decoded(L"dora"); }));
+    EXPECT_FALSE(loader->Converted(L"dora")) << "no display-format call on the worker";
+    loader->DoIt();
+    EXPECT_FALSE(loader->Decoded(L"dora"));
+    ASSERT_TRUE(loader->Converted(L"dora"));
+    EXPECT_EQ(loader->GetAvatar(L"dora")->GetName(), L"Avatar cached image");
+}
+
+TEST_F(AvatarLoaderTest, LargeImagesAreRefusedAndOnlyWhatIsShownIsKept) {
+    struct Case {
+        const wchar_t* name;
+        int w, h; // 0: refused
+    } cases[] = {{L"big-4000", 0, 0}, {L"big-513x40", 0, 0}, {L"big-40x600", 0, 0},
+                 {L"big-512", 48, 48}, {L"big-100x30", 48, 30}, {L"big-20", 20, 20}};
+    for (const Case& c : cases) {
+        loader->AddAvatarToLoad(c.name);
+        ASSERT_TRUE(StepUntil([&] {
+            loader->DoIt();
+            return Requests(Debug::WS2S(c.name)) > 0 && Settled();
+        }));
+        Canvas* kept = loader->GetAvatar(c.name);
+        if (c.w == 0) {
+            EXPECT_EQ(kept, nullptr) << Debug::WS2S(c.name);
+            continue;
+        }
+        ASSERT_NE(kept, nullptr) << Debug::WS2S(c.name);
+        EXPECT_EQ(kept->GetW(), c.w) << Debug::WS2S(c.name);
+        EXPECT_EQ(kept->GetH(), c.h) << Debug::WS2S(c.name);
+    }
+    EXPECT_TRUE(log.Contains(L"Could not load avatar: 4000 x 4000 is larger than 512 x 512"));
+    EXPECT_TRUE(log.Contains(L"Could not load avatar: 513 x 40 is larger than 512 x 512"));
+}
+
+TEST(AvatarHeader, SizesFromTheHeadersOfFourFormats) {
+    const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                 0, 0, 0x1f, 0x40, 0, 0, 0, 0x30};
+    const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 0x40, 0x1f, 0x30, 0x00};
+    const unsigned char jpeg[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x00, 0x00, 0xFF, 0xC0, 0x00, 0x11,
+                                  0x08, 0x00, 0x30, 0x1f, 0x40, 0x03};
+    unsigned char bmp[26] = {'B', 'M'};
+    bmp[18] = 0x40;
+    bmp[19] = 0x1f;
+    bmp[22] = 0xd0; // -48: a top-down bitmap
+    bmp[23] = bmp[24] = bmp[25] = 0xff;
+    struct Case {
+        const char* name;
+        const unsigned char* bytes;
+        size_t length;
+    } cases[] = {{"png", png, sizeof png}, {"gif", gif, sizeof gif}, {"jpeg", jpeg, sizeof jpeg}, {"bmp", bmp, sizeof bmp}};
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        ASSERT_TRUE(AvatarReader::HeaderSize(c.bytes, c.length, w, h)) << c.name;
+        EXPECT_EQ(w, 8000) << c.name;
+        EXPECT_EQ(h, 48) << c.name;
+        EXPECT_FALSE(AvatarReader::HeaderSize(c.bytes, c.length - 1 > 3 ? 3 : c.length - 1, w, h)) << c.name;
+    }
+    int w = 0, h = 0;
+    const unsigned char text[] = "not an image at all, no header";
+    EXPECT_FALSE(AvatarReader::HeaderSize(text, sizeof text, w, h));
+    EXPECT_FALSE(AvatarReader::HeaderSize(nullptr, 0, w, h));
 }
 
 TEST_F(AvatarLoaderTest, FailedAndUndecodableImagesLeaveNoCanvas) {
@@ -272,12 +355,13 @@ TEST(AvatarReader, ReadsAnImageAndRefusesWhatIsNone) {
     int failures = 0;
     for (const auto& c : cases) {
         reader.SetPath(c.path);
-        std::unique_ptr<Canvas> canvas(reader.GetAvatar());
-        EXPECT_EQ(canvas != nullptr, c.image) << c.path;
+        SDL_Surface* decoded = reader.GetAvatar();
+        EXPECT_EQ(decoded != nullptr, c.image) << c.path;
         failures += !c.image;
-        if (canvas) {
-            EXPECT_EQ(canvas->GetName(), L"Avatar Canvas");
-            EXPECT_EQ(canvas->GetW(), 64);
+        if (decoded) {
+            EXPECT_EQ(decoded->w, 48) << "the shown part of 64 x 64";
+            EXPECT_EQ(decoded->h, 48);
+            SDL_FreeSurface(decoded);
         }
         EXPECT_EQ(log.Count(L"Could not load avatar"), failures) << c.path;
     }

@@ -416,9 +416,18 @@ TEST_F(GameScreenTest, TheGameAsksTheScreenForTheFocusInAFullChatRoom) {
 TEST_F(GameScreenTest, CoverClicksHandTheKeyboardOver) {
     a.Enter(GameScreen::SOLO);
     ASSERT_TRUE(S().HasAnswerFocus());
-    EXPECT_TRUE(S().GetInactiveChatCover().MouseDown(650, 560, 1));
-    EXPECT_FALSE(S().HasAnswerFocus()) << "the chat input's part";
-    EXPECT_TRUE(S().GetChatCover().MouseDown(650, 400, 1));
+    // A press on the greyed chat input lands on the cover over it.
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 650;
+    e.button.y = 558;
+    a.manager->HandleEvent(e);
+    a.manager->DeliverQueued();
+    EXPECT_FALSE(S().HasAnswerFocus()) << "the chat has the keyboard";
+    EXPECT_TRUE(S().GetChatInput().HasFocus());
+    EXPECT_FALSE(S().GetInactiveChatCover().IsVisible());
+    EXPECT_TRUE(S().GetChatCover().MouseDown(650, 400, 1)) << "swallowed while chat is off";
 }
 
 TEST_F(GameScreenTest, LockButtons) {
@@ -495,4 +504,74 @@ TEST_F(GameScreenTest, TheShellsLinesReachThePanelInTheirColours) {
     EXPECT_EQ(ColourOf(0), a.app._roster.GetSeat(L"bob@zarn.net"));
     EXPECT_EQ(ColourOf(1), 22);
     EXPECT_EQ(ColourOf(2), 21);
+
+    // The room's lock and boot texts come with the game's messages.
+    a.MakeLogic();
+    Lines().Clear();
+    listener.receivedLobbyGame("lr~bob~2");
+    listener.receivedLobbyGame("bp~bob~zed");
+    const std::vector<std::wstring> texts = Texts();
+    ASSERT_GE(texts.size(), 2u);
+    size_t boot = 1;
+    while (boot < texts.size() && texts[boot].rfind(L"==", 0) != 0)
+        ++boot;
+    ASSERT_LT(boot, texts.size()) << "a lock text, then a boot text";
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(ColourOf(static_cast<int>(i)), i < boot ? 21 : 22) << Debug::WS2S(texts[i]);
+}
+
+TEST_F(GameScreenTest, LockClicksAskOnlyWithAConnection) {
+    a.AddPlayer(L"anna", -1);
+    a.AddPlayer(L"bob", -1);
+    a.Enter(GameScreen::SOLO);
+    S().ButtonClicked(GameScreen::ID_LOCK, 0);
+    EXPECT_EQ(a.app._script->_bootWindow, nullptr) << "no connection";
+    EXPECT_TRUE(a.app._lockEnabled);
+
+    Matcher();
+    S().ButtonClicked(GameScreen::ID_LOCK, 0);
+    EXPECT_NE(a.app._script->_bootWindow, nullptr) << "the confirmation";
+    EXPECT_FALSE(a.app._lockEnabled) << "until the server's lock result";
+    EXPECT_FALSE(S().LockButton().IsEnabled());
+    EXPECT_FALSE(S().UnlockButton().IsEnabled());
+}
+
+TEST_F(GameScreenTest, TheChatCoverStaysOffInAFullChatRoom) {
+    a.Enter(GameScreen::SOLO);
+    a.Frames(25);
+    EXPECT_TRUE(S().GetChatCover().IsVisible()) << "chat off without a connection";
+    EXPECT_FALSE(S().SendButton().IsVisible());
+    Matcher()._room.fullchat = true;
+    S().EnableChat(false);
+    a.Frames(25);
+    EXPECT_FALSE(S().GetChatCover().IsVisible());
+    S().EnableChat(true);
+    EXPECT_TRUE(S().SendButton().IsVisible());
+}
+
+TEST_F(GameScreenTest, ActivatingDoesNotDeactivateTheOtherScreen) {
+    ZVScreen* solo = &a.app._script->_soloScreen;
+    solo->Activate(true);
+    S().Activate(true);
+    EXPECT_EQ(CurrentScreen.load(), static_cast<ZVScreen*>(&S()));
+    solo->Activate(false);
+    EXPECT_EQ(CurrentScreen.load(), static_cast<ZVScreen*>(&S()));
+    EXPECT_EQ(a.manager->GetCast(), S().GetCast());
+    S().Activate(false);
+    EXPECT_EQ(CurrentScreen.load(), nullptr);
+}
+
+TEST_F(GameScreenTest, TeamUserMenuFlag) {
+    SignIn(L"anna");
+    for (const wchar_t* n : {L"anna", L"bob", L"cleo"})
+        a.AddPlayer(n, 0);
+    a.AddPlayer(L"dave", 1);
+    a.app._script->_teamMode = true;
+    a.Enter(GameScreen::TEAM);
+    ZarnMP::_joinedGame = true;
+    WhosThereList& list = *S().GetWhosThereList();
+    EXPECT_TRUE(list.MenuFlag(PlayerRecord(L"bob", 0, 0)));
+    EXPECT_FALSE(list.MenuFlag(PlayerRecord(L"dave", 1, 0))) << "the other team";
+    a.app._roster.RemovePlayer(L"cleo");
+    EXPECT_FALSE(list.MenuFlag(PlayerRecord(L"bob", 0, 0))) << "two in the team";
 }

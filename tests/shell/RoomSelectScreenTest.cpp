@@ -218,6 +218,9 @@ TEST_F(RoomSelectScreenTest, NoRoomSelectedJoinsNothingAndTheWebPagesChoiceIsSel
     LastRoomChoice = L"Web_7";
     solo.PlayersChanged();
     EXPECT_EQ(solo._selectedRoom.name, L"Web_7");
+    PlayerListReader.SetRefreshFlag(false);
+    solo.PlayersChanged();
+    EXPECT_FALSE(PlayerListReader.GetRefreshFlag()) << "selected once, not asked for again on every refresh";
     solo.SetRoom(*Listed(solo, L"A_1"));
     solo.PlayersChanged();
     EXPECT_EQ(solo._selectedRoom.name, L"Web_7") << "the choice holds until the player clicks the list";

@@ -25,7 +25,14 @@ namespace {
 // A loader whose thread keeps reporting that it runs, however it is asked to stop.
 class StuckLoader : public AvatarLoader {
 public:
-    explicit StuckLoader(ZarnMP* app) : AvatarLoader(app) {}
+    explicit StuckLoader(ZarnMP* app) : AvatarLoader(app, Debug::WS2S(app->GetAvatarHost()), false) {
+        Start();
+    }
+    ~StuckLoader() override {
+        stuck = false;
+        PleaseDie();
+        Stop();
+    }
     bool IsRunning() const override { return stuck || AvatarLoader::IsRunning(); }
     bool stuck = true;
 };

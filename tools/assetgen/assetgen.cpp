@@ -526,7 +526,8 @@ void RimmedText(Sheet &s, TTF_Font *font, const std::string &text, int cx, int c
 //              digit places), "glyph" the font size, "ink" and "rim" its colours.
 //   answerbox: row 0 closed with the box number (column + 1), row 1 open with a points well,
 //              row 2 open and highlighted.
-//   blank, outline, clock (label at the bottom), badge (label left of "split").
+//   blank, outline ("underlay" fills its corners), clock (label at the bottom), badge (label
+//   left of "split").
 bool DrawBoardFrame(Sheet &s, const Section &sec, int ox, int oy, int w, int h, int col, int row, Rgba tint,
                     TTF_Font *font, TTF_Font *small) {
     const std::string look = sec.Get("look");
@@ -565,6 +566,11 @@ bool DrawBoardFrame(Sheet &s, const Section &sec, int ox, int oy, int w, int h, 
         return true;
     }
     if (look == "outline") {
+        // "underlay": the corners' ink, for frames drawn without transparency.
+        if (!sec.Get("underlay").empty()) {
+            Rgba under = ParseInk(sec.Get("underlay"), navy);
+            s.RoundRect(ox, oy, w, h, 0, under, under);
+        }
         s.RoundRect(ox, oy, w, h, 14, Lighter(gold, 0.2), Darker(gold, 0.45));
         s.RoundRect(ox + 5, oy + 5, w - 10, h - 10, 10, Darker(gold, 0.6), Darker(gold, 0.6));
         s.RoundRect(ox + 6, oy + 6, w - 12, h - 12, 9, {6, 14, 40, 255}, {14, 30, 70, 255});

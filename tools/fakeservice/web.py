@@ -429,6 +429,14 @@ class WebSide:
             return Reply(404, page("<h1>No such avatar</h1>"))
         if name.startswith("broken"):
             return Reply(body=b"GIF89a but not really an image", content_type="image/png")
+        if name.startswith("big-"):
+            # big-W or big-WxH: an image of that size (at most 4000 a side; cheap to send, one colour).
+            try:
+                dims = [min(max(int(v), 1), 4000) for v in name[len("big-"):].split("x")]
+            except ValueError:
+                dims = [AVATAR_SIZE]
+            width, height = dims[0], dims[-1]
+            return Reply(body=png_image(width, height, avatar_colour(name)), content_type="image/png")
         if name.startswith("slow-"):
             try:
                 wait_ms = min(max(int(name[len("slow-"):]), 0), AVATAR_SLOW_LIMIT_MS)

@@ -83,7 +83,7 @@ class Generator:
         self.groups = load_synonyms()
         self.phrases = [p for g in self.groups for p in g]
 
-    # ---- pieces
+    # ---- words and keys
     def number(self):
         r = self.r
         kind = r.randrange(12)

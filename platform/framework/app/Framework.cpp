@@ -56,6 +56,9 @@ bool Framework::OnInit(int, char**) {
     DebugVar(0, L"Framework: starting %s", GetGameName().c_str());
 
     _gameConfig = std::make_unique<ConfigFileGame>(L"cfg/game.cfg");
+    const int logKb =
+        _gameConfig->Value(L"log", L"maxkb", static_cast<int>(Debug::DEFAULT_LOG_LIMIT >> 10)).AsInt();
+    Debug::SetLogSizeLimit(logKb > 0 ? static_cast<std::size_t>(logKb) << 10 : 0);
     _theme = std::make_unique<ConfigFile>(L"cfg/theme.cfg");
     fw::SetDesktopFallback(_gameConfig->ValueAsPoint(L"video", L"desktop", Point(800, 600)));
     bool full = !_headless && _gameConfig->Value(L"video", L"fullscreen", 0).AsBool();

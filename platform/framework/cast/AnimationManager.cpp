@@ -41,8 +41,8 @@ AnimationManager* AnimationManager::Instance() {
 }
 
 bool AnimationManager::Exists(const AnimationManager* manager) {
-    auto& list = Instances();
-    return std::find(list.begin(), list.end(), manager) != list.end();
+    const auto& list = Instances();
+    return manager && std::find(list.begin(), list.end(), manager) != list.end();
 }
 
 void AnimationManager::SetScreenSurface(SDL_Surface* screen) {

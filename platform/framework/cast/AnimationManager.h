@@ -27,7 +27,7 @@ public:
 
     // The last manager made and not yet destroyed.
     static AnimationManager* Instance();
-    // Whether that manager is still alive.
+    // False once that manager is deleted (a cast may outlive its manager at shut-down).
     static bool Exists(const AnimationManager* manager);
 
     // The current cast: the only one updated and drawn. Null: the manager's own cast.

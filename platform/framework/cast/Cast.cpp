@@ -24,17 +24,15 @@ Cast::~Cast() {
         if (owned)
             delete m;
     }
-    // A cast made without a manager may still be the application manager's current one. A
-    // cast that outlives its manager (a screen deleted after the framework's shut-down) has
-    // nobody to tell.
-    AnimationManager* m = _manager ? (AnimationManager::Exists(_manager) ? _manager : nullptr)
-                                   : AnimationManager::Instance();
-    if (m && m->GetCast() == this)
+    // A cast made without a manager may still be the application manager's current one.
+    if (AnimationManager* m = GetAnimationManager(); m && m->GetCast() == this)
         m->SetCast(nullptr);
 }
 
 AnimationManager* Cast::GetAnimationManager() const {
-    return _manager ? _manager : AnimationManager::Instance();
+    if (_manager)
+        return AnimationManager::Exists(_manager) ? _manager : nullptr;
+    return AnimationManager::Instance();
 }
 
 void Cast::Add(CastMember* member) {

@@ -16,6 +16,9 @@ struct LogState {
     bool fileTried = false;
     std::string filePath;
     bool filePathSet = false;
+    std::string openPath;
+    std::size_t written = 0;
+    std::size_t limit = Debug::DEFAULT_LOG_LIMIT;
     int stderrLevel = -1;
     bool stderrLevelSet = false;
     int nextObserver = 1;
@@ -43,6 +46,24 @@ void OpenFileLocked(LogState& st) {
     if (path.empty())
         return;
     st.file = std::fopen(path.c_str(), "w");
+    st.openPath = path;
+    st.written = 0;
+}
+
+// Keeps the file under its limit: the full part moves aside once, then the file starts anew.
+void RotateIfFullLocked(LogState& st, std::size_t adding) {
+    if (!st.file || st.limit == 0 || st.written == 0 || st.written + adding <= st.limit)
+        return;
+    std::fclose(st.file);
+    const std::string old = st.openPath + ".1";
+    std::rename(st.openPath.c_str(), old.c_str());
+    st.file = std::fopen(st.openPath.c_str(), "w");
+    st.written = 0;
+    if (st.file) {
+        const std::string note = "(the log goes on from " + old + ")\n";
+        std::fwrite(note.data(), 1, note.size(), st.file);
+        st.written = note.size();
+    }
 }
 
 int StderrLevelLocked(LogState& st) {
@@ -213,8 +234,11 @@ void Debug::DebugOutLevel(int level, const std::wstring& line) {
     if (bytes.empty() || bytes.back() != '\n')
         bytes += '\n';
     OpenFileLocked(st);
-    if (st.file)
+    RotateIfFullLocked(st, bytes.size());
+    if (st.file) {
         std::fwrite(bytes.data(), 1, bytes.size(), st.file);
+        st.written += bytes.size();
+    }
     if (level <= StderrLevelLocked(st))
         std::fwrite(bytes.data(), 1, bytes.size(), stderr);
     for (auto& entry : st.observers)
@@ -284,6 +308,12 @@ void Debug::SetStderrLevel(int level) {
     std::lock_guard<std::mutex> lock(st.mutex);
     st.stderrLevel = level;
     st.stderrLevelSet = true;
+}
+
+void Debug::SetLogSizeLimit(std::size_t bytes) {
+    LogState& st = State();
+    std::lock_guard<std::mutex> lock(st.mutex);
+    st.limit = bytes;
 }
 
 void Debug::SetLogFile(const std::string& path) {

@@ -3,6 +3,7 @@
 // to carry a name that log lines and tests can find them by.
 
 #include <cstdarg>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <string>
@@ -50,6 +51,10 @@ public:
     static void RemoveObserver(int id);
     static void SetStderrLevel(int level);
     static void SetLogFile(const std::string& path); // empty: no file
+    // A log file that would grow past the limit is moved to its name + ".1" (replacing the
+    // one there) and begun again, so at most twice the limit is kept; 0: no limit.
+    static constexpr std::size_t DEFAULT_LOG_LIMIT = 8u << 20;
+    static void SetLogSizeLimit(std::size_t bytes);
 
 private:
     std::wstring _name;

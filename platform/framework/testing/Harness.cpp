@@ -26,6 +26,8 @@ Harness::Harness(Options options) : _options(std::move(options)), _clock(1000) {
     _observer = Debug::AddObserver([this](int, const std::wstring& line) {
         std::lock_guard<std::mutex> lock(_logMutex);
         _log.push_back(line);
+        while (_log.size() > _options.logLines)
+            _log.pop_front();
     });
 }
 
@@ -168,7 +170,7 @@ void Harness::EndSound(int channel) { Audio::EndSound(channel); }
 
 const std::vector<std::wstring>& Harness::Log() const {
     std::lock_guard<std::mutex> lock(_logMutex);
-    _logCopy = _log;
+    _logCopy.assign(_log.begin(), _log.end());
     return _logCopy;
 }
 

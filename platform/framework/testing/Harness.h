@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -26,6 +28,8 @@ struct Options {
     unsigned frameMs = 28;
     // "dummy" runs headless; "x11" opens a real window (under Xvfb in CI).
     std::string videoDriver = "dummy";
+    // The log keeps this many of the newest lines, so a long run (a fuzzer) stays bounded.
+    std::size_t logLines = 200000;
 };
 
 class Harness {
@@ -66,7 +70,7 @@ public:
     // The recording on the channel ends now: its notice comes with the next frame.
     void EndSound(int channel);
 
-    // Every debug line written since the harness was made, as written.
+    // The debug lines written since the harness was made (the newest Options::logLines).
     const std::vector<std::wstring>& Log() const;
     bool LogContains(const std::wstring& part) const;
 
@@ -91,7 +95,7 @@ private:
     int _framesRun = 0;
     int _observer = 0;
     mutable std::mutex _logMutex;
-    mutable std::vector<std::wstring> _log;
+    mutable std::deque<std::wstring> _log;
     mutable std::vector<std::wstring> _logCopy;
     std::function<void()> _before, _after;
 };
