@@ -141,6 +141,8 @@ void LayoutGroup::AddLabel(Label* label, const std::wstring& text, Font* font, c
     AddChild(label);
     label->SetCast(GetCast());
     label->Init(text, font, ZarnMP::GetPaletteColor(1), layout, 0);
+    // Init draws the text without the label's copy; keep the copy in step for SetTextIfChanged.
+    label->_text = text;
     label->SetDropShadow(1, 1, Color(0, 0, 0, 255), 128);
     label->SetPriority(priority, false);
     label->SetPosition(position);

@@ -169,6 +169,16 @@ TEST_F(LayoutTree, SetTextIfChangedDrawsOnlyANewText) {
     EXPECT_EQ(label.GetText(), L"two");
 }
 
+// A screen laid out again re-adds its labels with their first texts; the old text must then
+// count as changed, or a room name or a player in the same row is never drawn again.
+TEST_F(LayoutTree, ALabelAddedAgainDrawsItsOldTextOnceMore) {
+    label.SetText(L"Busy Bees");
+    outer.AddLabel(&label, L"Room", nullptr, Point(1, 2), 100, 11);
+    EXPECT_EQ(label.GetText(), L"Room");
+    label.SetTextIfChanged(L"Busy Bees");
+    EXPECT_EQ(label.GetText(), L"Busy Bees");
+}
+
 TEST(LayoutGroupLife, AGroupLeavesItsParentAndALeafLeavesItsCast) {
     Root root;
     {
