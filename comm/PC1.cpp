@@ -1,13 +1,11 @@
 #include "comm/PC1.h"
 
 #include "comm/Log.h"
-#include "comm/StringHelpers.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <vector>
 
 namespace {
 
@@ -123,6 +121,24 @@ bool TakeKey(uint8_t* out, const char* operation) {
     return false;
 }
 
+void WipeText(std::string& text) {
+    volatile char* p = text.empty() ? nullptr : &text[0];
+    for (size_t i = 0; i < text.size(); ++i)
+        p[i] = '\0';
+}
+
+// Grows a deciphered text by hand, so that no copy of it is left in storage given back.
+void AppendWiping(std::string& text, char c) {
+    if (text.size() == text.capacity()) {
+        std::string larger;
+        larger.reserve(2 * text.capacity());
+        larger = text;
+        WipeText(text);
+        text.swap(larger);
+    }
+    text += c;
+}
+
 void WipeKey(uint8_t* key) {
     volatile uint8_t* p = key;
     for (size_t i = 0; i < KEY_BYTES; ++i)
@@ -171,19 +187,33 @@ std::string PC1::Encrypt(const std::string& plain) {
 }
 
 std::string PC1::Decrypt(const std::string& form) {
+    std::string plain;
+    DecryptInto(form, plain);
+    return plain;
+}
+
+bool PC1::DecryptInto(const std::string& form, std::string& plain) {
+    plain.clear();
     uint8_t key[KEY_BYTES];
     if (!TakeKey(key, "Decrypt"))
-        return std::string();
+        return false;
     Cipher cipher(key);
     WipeKey(key);
-    std::vector<std::string> pieces;
-    Split(form, ".", pieces);
-    std::string plain;
-    // The last piece is what follows the last "." (or the repeated final number): not a byte.
-    for (size_t i = 0; i + 1 < pieces.size(); ++i) {
-        // As atoi reads it (glibc), without atoi's undefined overflow; cut to 8 bits.
-        const uint8_t b = static_cast<uint8_t>(std::strtol(pieces[i].c_str(), nullptr, 10) & 0xff);
-        plain += static_cast<char>(cipher.DecipherByte(b));
+    // The bytes are the non-empty texts before each ".". A "." right after another one is
+    // not a delimiter but the start of the next text (which then reads as 0); whatever
+    // follows the last "." is ignored.
+    const char* const text = form.data();
+    std::size_t start = 0;
+    std::size_t dot = form.find('.');
+    while (dot != std::string::npos) {
+        if (dot > start) {
+            // As atoi reads it (glibc), without atoi's undefined overflow; cut to 8 bits. The
+            // number ends at the latest at the ".", so it is read in place.
+            const uint8_t b = static_cast<uint8_t>(std::strtol(text + start, nullptr, 10) & 0xff);
+            AppendWiping(plain, static_cast<char>(cipher.DecipherByte(b)));
+        }
+        start = dot + 1;
+        dot = form.find('.', dot + 2);
     }
-    return plain;
+    return true;
 }

@@ -16,4 +16,8 @@ public:
     // Without a key both log an error and give the empty text.
     static std::string Encrypt(const std::string& plain);
     static std::string Decrypt(const std::string& form);
+    // Decrypt into the caller's buffer, which is reused: no heap allocation once its capacity
+    // holds the text. Storage it outgrows is wiped before it is given back; wiping the result
+    // after use is the caller's job. False without a key, and the buffer is then empty.
+    static bool DecryptInto(const std::string& form, std::string& plain);
 };

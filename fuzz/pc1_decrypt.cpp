@@ -1,4 +1,4 @@
-// Arbitrary text forms through PC1::Decrypt, and the bytes themselves through a round trip.
+// Arbitrary text forms through PC1::Decrypt and PC1::DecryptInto, and the bytes themselves through a round trip.
 #include "comm/PC1.h"
 #include "framework/core/Debug.h"
 
@@ -16,6 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     const std::string plain = PC1::Decrypt(input);
     if (plain.size() > input.size())
+        __builtin_trap();
+    // The reusable buffer gives the same text, whatever it held before.
+    static std::string reused;
+    if (!PC1::DecryptInto(input, reused) || reused != plain)
         __builtin_trap();
     if (PC1::Decrypt(PC1::Encrypt(input)) != input)
         __builtin_trap();

@@ -105,7 +105,9 @@ void LogicRound::InitAnims() {
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
-bool LogicRound::OperatorCommandsOn() { return ZarnMP::OperatorCommandsEnabled(); }
+bool LogicRound::OperatorCommandsOn() {
+    return ZarnMP::OperatorCommandsEnabled();
+}
 
 void LogicRound::SayThenCue(const std::wstring& id) {
     Sound::PlayOneOf(id, 0, static_cast<CueListener*>(this), -1, 1, false);
@@ -181,8 +183,8 @@ bool LogicRound::ShowAnswerOnBoard(ZarnLogic* owner, int position, bool setTextA
             }
         }
     }
-    text->Move(box->GetX() + Define(text, L"POS_OFFSETX"), box->GetY() + Define(text, L"POS_OFFSETY") + extraY,
-               true);
+    text->Move(box->GetX() + Define(text, L"POS_OFFSETX"),
+               box->GetY() + Define(text, L"POS_OFFSETY") + extraY, true);
 
     points->StartAnimation(0, false);
     points->SetTextNumber(q->GetAnswerPoints(position - 1), false);
@@ -783,7 +785,8 @@ void LogicRound::DoState(int state) {
 
     case 35:
         _owner->ClearAnswerText();
-        SayThenCue(_strikes <= 1 ? L"VO_STRIKE_ONE" : (_strikes == 2 ? L"VO_STRIKE_TWO" : L"VO_STRIKE_THREE"));
+        SayThenCue(_strikes <= 1 ? L"VO_STRIKE_ONE"
+                                 : (_strikes == 2 ? L"VO_STRIKE_TWO" : L"VO_STRIKE_THREE"));
         break;
 
     case 36:

@@ -87,8 +87,8 @@ void LogicScoreSummary::InitAnims() {
         CastMemberGameScore(this, player, L"cfg/animations/gamescoreplayer.cfg", cues, nullptr);
     if (_playerGameScore)
         _playerGameScore->Debug::SetName(L"PlayerGameScore");
-    _averageGameScore =
-        new (std::nothrow) CastMemberGameScore(this, L"", L"cfg/animations/gamescoreaverage.cfg", cues, nullptr);
+    _averageGameScore = new (std::nothrow)
+        CastMemberGameScore(this, L"", L"cfg/animations/gamescoreaverage.cfg", cues, nullptr);
     if (_averageGameScore)
         _averageGameScore->Debug::SetName(L"AverageGameScore");
     auto image = [&](const wchar_t* path, const std::wstring& name) -> CastMemberImage* {
@@ -175,14 +175,16 @@ void LogicScoreSummary::AwardPoints(const std::wstring& name) {
         DebugVar(-1, L"LogicScoreSummary::AwardPoints() - %s is not in the room, no points", name.c_str());
         return;
     }
-    const long long points = static_cast<long long>(q->GetAnswerPoints(_answerIndex - 1)) * _owner->_multiplier;
+    const long long points =
+        static_cast<long long>(q->GetAnswerPoints(_answerIndex - 1)) * _owner->_multiplier;
     const int p = static_cast<int>(std::clamp<long long>(points, 0, 1000000));
     const int total = roster.GetPoints(name) + p;
     roster.SetPoints(name, total);
     if (GameScreen* screen = GameScreenOf(app))
         screen->SetPlayerPoints(name, total);
     const int team = roster.GetTeam(name);
-    DebugVar(0, L"Awarding %s (%s) %d points, now has %d", name.c_str(), team == 0 ? L"red" : L"blue", p, total);
+    DebugVar(0, L"Awarding %s (%s) %d points, now has %d", name.c_str(), team == 0 ? L"red" : L"blue", p,
+             total);
     if (TeamPlay() && (team == 0 || team == 1)) {
         _teamTotal[team] += p;
         ShowNumber(_totalScoreText[team], _teamTotal[team], true);
@@ -210,8 +212,16 @@ void LogicScoreSummary::Cue(CastMember* member, int code, int /*value*/) {
 }
 
 void LogicScoreSummary::Cue(CastMember* /*member*/, int code, const std::wstring& /*text*/) {
-    if (code == 11)
-        ChangeState();
+    if (code != 11)
+        return;
+    // A voice-over of state 12 or 14 that ends before its finders were awarded (a short or
+    // unplayable recording) waits for them: the award state then moves on itself.
+    const int state = GetState();
+    if ((state == SHOW_SCORES || state == 14) && GetNextState() == state + 1) {
+        _voiceEnded = true;
+        return;
+    }
+    ChangeState();
 }
 
 void LogicScoreSummary::ChangeStateSound(int state, int delay) {
@@ -621,6 +631,10 @@ void LogicScoreSummary::DoState(int state) {
     case 13:
         // The voice-over started in state 12 moves the summary on.
         HighlightFinders(0);
+        if (_voiceEnded) {
+            _voiceEnded = false;
+            ChangeState();
+        }
         break;
 
     case 14: {
@@ -654,6 +668,10 @@ void LogicScoreSummary::DoState(int state) {
 
     case 15:
         HighlightFinders(1);
+        if (_voiceEnded) {
+            _voiceEnded = false;
+            ChangeState();
+        }
         break;
 
     case 16:
@@ -800,8 +818,8 @@ void LogicScoreSummary::DoState(int state) {
     case 27: {
         const int t = _teamIndex == 1 ? 1 : 0;
         const int average = _teamTotal[t] / std::max(1, _teamPlayerCount);
-        DebugVar(0, L"   ... %d team score divided by %d players = %d average", _teamTotal[t], _teamPlayerCount,
-                 average);
+        DebugVar(0, L"   ... %d team score divided by %d players = %d average", _teamTotal[t],
+                 _teamPlayerCount, average);
         _teamTotal[t] = average;
         Anim(_avgScoreBack[t], t + 1);
         Anim(_avgScoreText[t], t + 3);

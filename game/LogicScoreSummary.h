@@ -37,7 +37,9 @@ public:
     int GetPlayMode() const { return _mode; }
     int GetTeamTotal(int team) const { return team == 0 || team == 1 ? _teamTotal[team] : 0; }
     int GetAnswerIndex() const { return _answerIndex; }
-    CastMemberImage* GetAvgScoreBack(int team) const { return team == 0 || team == 1 ? _avgScoreBack[team] : nullptr; }
+    CastMemberImage* GetAvgScoreBack(int team) const {
+        return team == 0 || team == 1 ? _avgScoreBack[team] : nullptr;
+    }
     CastMemberTextImage* GetAvgScoreText(int team) const {
         return team == 0 || team == 1 ? _avgScoreText[team] : nullptr;
     }
@@ -72,6 +74,8 @@ private:
     int _teamTotal[2] = {0, 0};
     bool _localPlayerRight = false;
     bool _soloSingle = false;
+    // The voice-over that moves 13 or 15 on ended before that state ran.
+    bool _voiceEnded = false;
 
     CastMemberGameScore* _playerGameScore = nullptr;
     CastMemberGameScore* _averageGameScore = nullptr;

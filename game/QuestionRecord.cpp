@@ -192,29 +192,33 @@ bool QuestionRecord::Parse(const std::wstring& message) {
 }
 
 int QuestionRecord::BestMatch(const std::wstring& guess) {
-    // The conversion buffer is needed for the keys, so the guess gets a buffer of its own.
+    // The guess gets a buffer of its own, as long as the longest guess a record matches.
     char guessText[GUESS_BUFFER];
     std::strncpy(guessText, W2C(guess), GUESS_BUFFER - 1);
     guessText[GUESS_BUFFER - 1] = '\0';
 
     int index = -1;
-    std::vector<std::string> keys;
     try {
         // The guess is prepared once for every answer and both passes; each key is deciphered
         // when first needed and kept for the second pass.
         AnswerMatch::PreparedGuess prepared(guessText);
-        keys.resize(static_cast<std::size_t>(GetAnswerCount()));
-        std::vector<bool> deciphered(keys.size(), false);
+        const std::size_t count = static_cast<std::size_t>(GetAnswerCount());
+        if (_matchKeys.size() < count)
+            _matchKeys.resize(count);
+        std::size_t ready = 0; // keys below this index are deciphered
         for (int pass = 0; pass < 2 && index == -1; ++pass) {
             int best = 0;
             // No score is above 100, so nothing after a 100 can take its place.
-            for (std::size_t i = 0; i < keys.size() && best < 100; ++i) {
-                if (!deciphered[i]) {
-                    deciphered[i] = true;
-                    if (i < _answerKeys.size())
-                        keys[i] = PC1::Decrypt(Debug::WS2S(_answerKeys[i]));
+            for (std::size_t i = 0; i < count && best < 100; ++i) {
+                if (i == ready) {
+                    ++ready;
+                    _matchKeys[i].clear();
+                    if (i < _answerKeys.size()) {
+                        Debug::WS2S(_answerKeys[i], _keyForm);
+                        PC1::DecryptInto(_keyForm, _matchKeys[i]);
+                    }
                 }
-                const int score = prepared.Match(keys[i].c_str(), pass == 1);
+                const int score = prepared.Match(_matchKeys[i].c_str(), pass == 1);
                 if (score > best) {
                     best = score;
                     index = static_cast<int>(i);
@@ -224,9 +228,10 @@ int QuestionRecord::BestMatch(const std::wstring& guess) {
     } catch (const std::bad_alloc&) {
         index = -1;
     }
-    for (std::string& key : keys)
+    for (std::string& key : _matchKeys) {
         Wipe(key);
-    ScrubConversions();
+        key.clear();
+    }
     return index;
 }
 

@@ -36,6 +36,11 @@ public:
 private:
     void ScrubConversions();
 
+    // BestMatch's buffers, kept so that a guess costs no heap allocation: the text form of one
+    // key, and the deciphered keys (wiped and emptied before BestMatch returns).
+    std::string _keyForm;
+    std::vector<std::string> _matchKeys;
+
 public:
 
     std::wstring _id;

@@ -1,10 +1,14 @@
 // The answer-key cipher: known answers, round trips, the text form and the key setting.
 #include "comm/PC1.h"
+#include "comm/StringHelpers.h"
 
 #include "framework/testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,11 +41,14 @@ TEST_F(PC1Test, KnownAnswers) {
          "58.84.120.82.-35.-23.25.-81.34.80.-90.73.-118.-109.-38.61.104.-114.-126.-44."},
         {"0123456789abcdef", std::string("a\x00\xff\x80z", 5), "-1.114.33.5.-54."},
     };
+    std::string reused;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key + " / " + c.form);
         ASSERT_TRUE(PC1::SetKey(c.key));
         EXPECT_EQ(PC1::Encrypt(c.plain), c.form);
         EXPECT_EQ(PC1::Decrypt(c.form), c.plain);
+        EXPECT_TRUE(PC1::DecryptInto(c.form, reused));
+        EXPECT_EQ(reused, c.plain);
     }
 }
 
@@ -104,6 +111,52 @@ TEST_F(PC1Test, DecryptOfOddForms) {
     EXPECT_EQ(PC1::Decrypt("x.").size(), 1u);
 }
 
+// The bytes of any text are the numbers a split at "." gives, every piece but the last,
+// each read as atoi reads it: "1..2." holds 1 and ".2", a leading "." gives nothing, blanks
+// and a sign before the digits count, and a number too large for a long is cut at its bounds.
+TEST_F(PC1Test, AnyTextReadsAsItsSplitNumbers) {
+    std::vector<std::string> forms = {
+        ".",          "..",          "...",      "1..2.",     "1..2..",     ".5.",        "..5.7.",
+        " 7.\t-7.",   "+7.- 7.",     "-.",       "1.2.3",     "1.2.3.4..",  "12.-7.3.",   "7x.8",
+        "-99999999999999999999999.", "99999999999999999999999.", std::string("4\0" "9.1.", 5),
+        std::string(".\0.3.", 4),
+    };
+    std::mt19937 random(20260127);
+    const std::string alphabet = std::string("0123456789-+ \tx\0", 16);
+    for (int i = 0; i < 3000; ++i) {
+        std::string form(random() % 24, ' ');
+        for (char& c : form)
+            c = random() % 3 == 0 ? '.' : alphabet[random() % alphabet.size()];
+        forms.push_back(form);
+    }
+    std::string reused;
+    for (const auto& form : forms) {
+        std::vector<std::string> pieces;
+        Split(form, ".", pieces);
+        std::string numbers;
+        for (std::size_t i = 0; i + 1 < pieces.size(); ++i)
+            numbers += std::to_string(static_cast<int8_t>(std::strtol(pieces[i].c_str(), nullptr, 10) & 0xff)) + ".";
+        SCOPED_TRACE("form \"" + form + "\" reads as \"" + numbers + "\"");
+        const std::string plain = PC1::Decrypt(numbers);
+        EXPECT_EQ(plain.size(), pieces.empty() ? 0 : pieces.size() - 1);
+        EXPECT_EQ(PC1::Decrypt(form), plain);
+        EXPECT_TRUE(PC1::DecryptInto(form, reused));
+        EXPECT_EQ(reused, plain);
+    }
+}
+
+TEST_F(PC1Test, DecryptIntoReusesTheBuffer) {
+    const std::string longer = PC1::Encrypt(std::string(300, 'k'));
+    std::string plain;
+    ASSERT_TRUE(PC1::DecryptInto(longer, plain));
+    const char* storage = plain.data();
+    for (const std::string& text : std::vector<std::string>{"short", "", "a text of a middling length", std::string(300, 'z')}) {
+        ASSERT_TRUE(PC1::DecryptInto(PC1::Encrypt(text), plain));
+        EXPECT_EQ(plain, text);
+        EXPECT_EQ(plain.data(), storage) << "no new storage for a text that fits";
+    }
+}
+
 TEST_F(PC1Test, KeyIsASetting) {
     fw::test::LogCapture log;
     const std::string before = PC1::Encrypt("secret");
@@ -123,8 +176,11 @@ TEST_F(PC1Test, KeyIsASetting) {
     log.Clear();
     EXPECT_EQ(PC1::Encrypt("secret"), "");
     EXPECT_EQ(PC1::Decrypt(before), "");
+    std::string plain = "old content";
+    EXPECT_FALSE(PC1::DecryptInto(before, plain));
+    EXPECT_EQ(plain, "");
     EXPECT_EQ(log.Count(L"ERROR: PC1 Encrypt: no key set"), 1);
-    EXPECT_EQ(log.Count(L"ERROR: PC1 Decrypt: no key set"), 1);
+    EXPECT_EQ(log.Count(L"ERROR: PC1 Decrypt: no key set"), 2);
 }
 
 TEST_F(PC1Test, KeyNeverLogged) {

@@ -28,6 +28,12 @@ TEST(Conversions, EveryByteRoundTrips) {
     EXPECT_EQ(Debug::WS2S(wide), all);
     Debug d;
     EXPECT_EQ(std::string(d.W2C(L"abc\u00e9")), "abc\xe9");
+    // A reused buffer holds only the latest text; code points above 0xff become "?".
+    EXPECT_EQ(std::string(d.W2C(L"a much longer text than the first one")), "a much longer text than the first one");
+    EXPECT_EQ(std::string(d.W2C(L"z\u0100")), "z?");
+    std::string out = "a longer old content";
+    Debug::WS2S(L"n\u20acw", out);
+    EXPECT_EQ(out, "n?w");
     EXPECT_EQ(Debug::C2W("x\xff"), std::wstring(L"x\u00ff"));
 }
 

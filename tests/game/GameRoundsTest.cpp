@@ -14,8 +14,9 @@ namespace {
 
 std::string Question(int round) {
     const std::wstring id = L"Q" + std::to_wstring(round);
-    return Debug::WS2S(roundtest::QuestionMessage(id, 1, "name something in a kitchen drawer",
-                                                  {{L"A3", "PENS", 9}, {L"A2", "TAPE", 20}, {L"A1", "SPOONS", 31}}));
+    return Debug::WS2S(
+        roundtest::QuestionMessage(id, 1, "name something in a kitchen drawer",
+                                   {{L"A3", "PENS", 9}, {L"A2", "TAPE", 20}, {L"A1", "SPOONS", 31}}));
 }
 
 } // namespace
@@ -54,8 +55,8 @@ TEST(GameRounds, RoundsOneToFourWithTheirSummariesReachTheRushpot) {
         }
         ASSERT_TRUE(w.Until([&] { return w.logic->GetState() == ZarnLogic::ONE_CUE_STATE; }, 2000));
         const std::string q = "Q" + std::to_string(round);
-        EXPECT_EQ(w.Sent(), (std::vector<std::string>{"srac~" + q + "~A1", "srai~" + q + "~ ", "srai~" + q + "~ ",
-                                                      "srai~" + q + "~ "}));
+        EXPECT_EQ(w.Sent(), (std::vector<std::string>{"srac~" + q + "~A1", "srai~" + q + "~ ",
+                                                      "srai~" + q + "~ ", "srai~" + q + "~ "}));
 
         receive("apf~");
         ASSERT_TRUE(w.Until([&] { return w.logic->GetState() == ZarnLogic::FINISH_ROUND_STATE; }, 400000));
@@ -66,7 +67,8 @@ TEST(GameRounds, RoundsOneToFourWithTheirSummariesReachTheRushpot) {
         EXPECT_EQ(w.app._roster.GetPoints(L"bob"), bobScore);
         receive("ro~0~0");
         if (round < 4) {
-            ASSERT_TRUE(w.Until([&] { return w.logic->GetState() == ZarnLogic::WAIT_FOR_QUESTION_STATE; }, 3000));
+            ASSERT_TRUE(
+                w.Until([&] { return w.logic->GetState() == ZarnLogic::WAIT_FOR_QUESTION_STATE; }, 3000));
         }
     }
     ASSERT_TRUE(w.Until([&] { return w.logic->GetState() == ZarnLogic::RUSHPOT_STATE; }, 3000));

@@ -20,11 +20,13 @@ using roundtest::RoundWorld;
 
 namespace {
 
-const std::vector<std::pair<std::string, int>> kFour = {{"SPOONS", 31}, {"BATTERIES", 17}, {"TAPE", 12}, {"PENS", 8}};
+const std::vector<std::pair<std::string, int>> kFour = {
+    {"SPOONS", 31}, {"BATTERIES", 17}, {"TAPE", 12}, {"PENS", 8}};
 
 // A solo room of anna and bob in round `round`, with the question of that round received and
 // the play round running up to the answer field.
-void StartRound(RoundWorld& w, int round = 1, const std::vector<std::pair<std::string, int>>& answers = kFour) {
+void StartRound(RoundWorld& w, int round = 1,
+                const std::vector<std::pair<std::string, int>>& answers = kFour) {
     w.AddPlayer(L"anna", 0);
     w.AddPlayer(L"bob", 0);
     w.logic->_round = round;
@@ -109,7 +111,8 @@ TEST(PlayRound, ThreeWrongAnswersEndTheRound) {
     EXPECT_EQ(w.Played(L"VO_WRONG_ANSWER") + w.Played(L"VO_MISC_NEGATIVE"), 2) << "none on the third";
     EXPECT_EQ(w.Played(L"VO_STRIKE_ONE") + w.Played(L"VO_STRIKE_TWO") + w.Played(L"VO_STRIKE_THREE"), 3);
     EXPECT_EQ(w.Played(L"VO_STRIKE_THREE"), 1);
-    EXPECT_EQ(w.logic->Round()->GetNameLabel()->GetNextState() == 100 || w.logic->Round()->GetNameLabel()->GetState() == 100,
+    EXPECT_EQ(w.logic->Round()->GetNameLabel()->GetNextState() == 100 ||
+                  w.logic->Round()->GetNameLabel()->GetState() == 100,
               true);
 }
 
@@ -265,9 +268,10 @@ TEST(PlayRound, RoundsThreeAndFourAnnounceTheirMultiplier) {
         w.logic->ChangeState(ZarnLogic::PLAY_ROUND_STATE);
         ASSERT_TRUE(w.Until([&] { return w.InRoundState(12); }));
         EXPECT_EQ(w.Played(L"VO_NEXT_ROUND"), 1);
-        for (const wchar_t* vo : {L"VO_ROUND3_INTRO", L"VO_ROUND4_AHEAD", L"VO_ROUND4_BEHIND", L"VO_RED_LEADING",
-                                  L"VO_BLUE_LEADING"})
-            EXPECT_EQ(w.Played(vo), c.voice && std::wstring(vo) == c.voice ? 1 : 0) << std::wstring(vo).size();
+        for (const wchar_t* vo : {L"VO_ROUND3_INTRO", L"VO_ROUND4_AHEAD", L"VO_ROUND4_BEHIND",
+                                  L"VO_RED_LEADING", L"VO_BLUE_LEADING"})
+            EXPECT_EQ(w.Played(vo), c.voice && std::wstring(vo) == c.voice ? 1 : 0)
+                << std::wstring(vo).size();
         EXPECT_EQ(w.Played(c.banner), 1);
         EXPECT_TRUE(w.app._script->_burstPending || w.harness.LogContains(L"( 10 ) - Multiplied, part V"));
         EXPECT_EQ(w.Played(L"VO_SURVEY_WOMEN"), 1) << "survey group 3";

@@ -120,6 +120,15 @@ TEST_F(QuestionRecordTest, BestMatch) {
     EXPECT_EQ(q.BestMatch(L""), -1);
     EXPECT_EQ(q.BestMatch(std::wstring(500, L'h')), -1);
     EXPECT_EQ(QuestionRecord().BestMatch(L"car"), -1);
+
+    // The same record with another, smaller board: nothing of the earlier keys carries over,
+    // nor of this board's once the key is gone.
+    ASSERT_TRUE(q.ParseWithAnswers(Q({{L"e", "CAT", 10}, {L"f", "OX", 5}})));
+    EXPECT_EQ(q.BestMatch(L"hot dogs"), -1);
+    EXPECT_EQ(q.BestMatch(L"cat"), 1);
+    EXPECT_EQ(q.BestMatch(L"ox"), 0);
+    PC1::ClearKey();
+    EXPECT_EQ(q.BestMatch(L"cat"), -1);
 }
 
 TEST_F(QuestionRecordTest, SurveyQuestion) {

@@ -100,13 +100,11 @@ TEST(RoundScreenshot, ATeamSummary) {
         w.logic->ReceiveRightAnswer(name, L"Q1", answer);
     w.logic->ReceiveAllPlayersFinished({L"apf"});
     // The board fully revealed, the finders highlighted.
-    ASSERT_TRUE(w.Until([&] {
-        return w.logic->Summary() && w.logic->Summary()->GetState() == 18;
-    }, 400000));
+    ASSERT_TRUE(w.Until([&] { return w.logic->Summary() && w.logic->Summary()->GetState() == 18; }, 400000));
     ExpectShot(w, "summary-board");
     // Both teams' averages on their panels.
-    ASSERT_TRUE(w.Until([&] { return w.logic->Summary()->GetState() == 28 && w.harness.LogContains(L"on team 1"); },
-                        400000));
+    ASSERT_TRUE(w.Until(
+        [&] { return w.logic->Summary()->GetState() == 28 && w.harness.LogContains(L"on team 1"); }, 400000));
     w.Run(600);
     ExpectShot(w, "summary");
     EXPECT_EQ(w.logic->Summary()->GetAvgScoreText(0)->GetText(), L"39") << "(31 + 31 + 17) / 2";

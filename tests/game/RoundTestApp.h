@@ -83,7 +83,8 @@ inline std::wstring QuestionMessage(const std::wstring& id, int group, const std
 class RoundWorld {
 public:
     // screenMode 1 (solo) or 2 (team) shows the game screen first, so the board joins its cast.
-    explicit RoundWorld(fw::test::Options options = fw::test::Options(), int screenMode = 0) : harness(options) {
+    explicit RoundWorld(fw::test::Options options = fw::test::Options(), int screenMode = 0)
+        : harness(options) {
         ZarnMP::_lastFrameTicks = 0;
         ZarnMP::_chatAllowed = false;
         ZarnMP::_joinedGame = false;
@@ -178,7 +179,8 @@ public:
     // Frames until the play round has left the state it is in and entered `state`.
     bool Next(int state, unsigned maxMs = 120000) {
         const int from = RoundState();
-        return Until([&] { return RoundState() != from; }, maxMs) && Until([&] { return InRoundState(state); }, maxMs);
+        return Until([&] { return RoundState() != from; }, maxMs) &&
+               Until([&] { return InRoundState(state); }, maxMs);
     }
 
     // The player types the text (the field upper-cases it) and presses submit.

@@ -4,6 +4,7 @@
 
 #include "tests/game/RoundTestApp.h"
 
+#include "framework/audio/Sound.h"
 #include "framework/cast/CastMemberTextImage.h"
 
 #include <gtest/gtest.h>
@@ -76,13 +77,14 @@ TEST(ScoreSummary, PathsByPlayModeAndGame) {
     };
     const Case cases[] = {
         {"live solo r1", 0, false, false, 1, {0, 7, 18, 19, 20, 21, 22, 24, 25, 31, 44}},
-        {"live team r2", 0, true, false, 2, {0, 7, 18, 19, 20, 21, 22, 24, 25, 26, 27, 28, 26, 27, 28, 29, 30, 31, 44}},
-        {"live team r4",
+        {"live team r2",
          0,
          true,
          false,
-         4,
-         {0, 7, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 26, 27, 28, 29, 30, 31, 32, 35, 36, 44}},
+         2,
+         {0, 7, 18, 19, 20, 21, 22, 24, 25, 26, 27, 28, 26, 27, 28, 29, 30, 31, 44}},
+        {"live team r4", 0, true, false, 4, {0,  7,  18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
+                                             28, 26, 27, 28, 29, 30, 31, 32, 35, 36, 44}},
         {"live solo r4", 0, false, false, 4, {0, 7, 18, 19, 20, 21, 22, 24, 25, 31, 32, 33, 34, 44}},
         {"alone r3", 0, false, true, 3, {0, 7, 18, 19, 20, 21, 22, 24, 31, 44}},
         {"alone r4", 0, false, true, 4, {0, 7, 18, 19, 20, 21, 22, 24, 31, 32, 37, 39, 40, 41, 42, 43, 44}},
@@ -111,11 +113,13 @@ TEST(ScoreSummary, PathsByPlayModeAndGame) {
             w.logic->ChangeState(ZarnLogic::SCORE_SUMMARY_STATE);
             w.Run(1000);
             ASSERT_NE(w.logic->Summary(), nullptr);
-            EXPECT_GE(std::count(w.logic->Summary()->entered.begin(), w.logic->Summary()->entered.end(), 1), 4)
+            EXPECT_GE(std::count(w.logic->Summary()->entered.begin(), w.logic->Summary()->entered.end(), 1),
+                      4)
                 << "state 1 repeats every 100 ms";
             EXPECT_FALSE(w.logic->_allRevealed);
             w.GiveQuestion(kThree);
-            ASSERT_TRUE(w.Until([&] { return w.logic->GetState() == ZarnLogic::FINISH_ROUND_STATE; }, 400000));
+            ASSERT_TRUE(
+                w.Until([&] { return w.logic->GetState() == ZarnLogic::FINISH_ROUND_STATE; }, 400000));
         } else {
             SetUpRound(w, c.round, c.team, players);
             ASSERT_TRUE(RunSummary(w));
@@ -146,13 +150,21 @@ TEST(ScoreSummary, WhoFoundTheAnswer) {
     };
     // Answer 1 (31 points) only; nobody found answers 2 and 3.
     const Case cases[] = {
-        {"solo, none", false, {{L"anna", 0, {}}, {L"bob", 0, {}}, {L"cid", 0, {}}}, {L"VO_SOLO_GOT_NONE"}, {}},
+        {"solo, none",
+         false,
+         {{L"anna", 0, {}}, {L"bob", 0, {}}, {L"cid", 0, {}}},
+         {L"VO_SOLO_GOT_NONE"},
+         {}},
         {"solo, only you",
          false,
          {{L"anna", 0, {1}}, {L"bob", 0, {}}, {L"cid", 0, {}}},
          {L"VO_YOURETHEONLYONE"},
          {L"anna"}},
-        {"solo, one other", false, {{L"anna", 0, {}}, {L"bob", 0, {1}}, {L"cid", 0, {}}}, {L"VO_SOLO_GOT_1"}, {L"bob"}},
+        {"solo, one other",
+         false,
+         {{L"anna", 0, {}}, {L"bob", 0, {1}}, {L"cid", 0, {}}},
+         {L"VO_SOLO_GOT_1"},
+         {L"bob"}},
         {"solo, two others",
          false,
          {{L"anna", 0, {}}, {L"bob", 0, {1}}, {L"cid", 0, {1}}},
@@ -309,7 +321,8 @@ TEST(ScoreSummary, AFullBoardSaysNothingOfMissedAnswers) {
     for (bool all : {true, false}) {
         RoundWorld w;
         ASSERT_TRUE(w.booted);
-        SetUpRound(w, 1, false, {{L"anna", 0, all ? std::vector<int>{1, 2, 3} : std::vector<int>{1}}, {L"bob", 0, {}}});
+        SetUpRound(w, 1, false,
+                   {{L"anna", 0, all ? std::vector<int>{1, 2, 3} : std::vector<int>{1}}, {L"bob", 0, {}}});
         w.logic->_allRevealed = all;
         ASSERT_TRUE(RunSummary(w));
         EXPECT_EQ(w.Played(L"VO_REVEAL_MISSED_ANSWERS"), all ? 0 : 1);
@@ -334,5 +347,28 @@ TEST(ScoreSummary, ALonePlayerAgainstTheExpectedScore) {
         EXPECT_EQ(w.Played(L"VO_YOU_LOST"), won ? 0 : 1);
         EXPECT_EQ(w.Played(L"VO_RUSH_POT_PLAY"), won ? 1 : 0);
         EXPECT_EQ(w.logic->GetPlayerRecordFlag(L"anna"), won);
+    }
+}
+
+TEST(ScoreSummary, FindersAreAwardedEvenWhenTheCountIsNotHeard) {
+    // Without a recording the count's notice comes at once, before the award state's delay.
+    for (bool team : {false, true}) {
+        SCOPED_TRACE(team ? "team" : "solo");
+        RoundWorld w;
+        ASSERT_TRUE(w.booted);
+        for (const wchar_t* id : {L"VO_SOLO_GOT_1", L"VO_RED_GOT_1", L"VO_BLUE_GOT_1"})
+            Sound::Define(id, {L"sounds/vo/not-there.wav"});
+        SetUpRound(
+            w, 1, team,
+            {{L"anna", 0, {}}, {L"bob", team ? 1 : 0, {1}}, {L"cid", 0, {1}}, {L"dan", team ? 1 : 0, {}}});
+        ASSERT_TRUE(RunSummary(w));
+        EXPECT_EQ(Points(w, L"bob"), 31);
+        EXPECT_EQ(Points(w, L"cid"), 31);
+        const std::vector<int>& entered = w.logic->Summary()->entered;
+        EXPECT_NE(std::find(entered.begin(), entered.end(), 13), entered.end());
+        if (team) {
+            EXPECT_NE(std::find(entered.begin(), entered.end(), 15), entered.end());
+        }
+        Sound::LoadTable(); // the shipped recordings again for the tests that follow
     }
 }

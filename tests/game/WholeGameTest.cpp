@@ -16,7 +16,7 @@ using scriptworld::ScriptWorld;
 
 namespace {
 
-class WholeGame : public ::testing::Test {
+class WholeGameFakeClock : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(w.booted);
@@ -46,7 +46,7 @@ protected:
     std::vector<std::string> scripts;
 };
 
-TEST_F(WholeGame, FourRoundsRushpotWrapUpSurveyAndTheNextGame) {
+TEST_F(WholeGameFakeClock, FourRoundsRushpotWrapUpSurveyAndTheNextGame) {
     const char* const fruit[] = {"apple", "pear", "plum", "fig"};
     Receive(L"m~2~0~0~0~0~0~0~0~0~0~0");
     ASSERT_TRUE(UntilLogic(ZarnLogic::WAIT_FOR_QUESTION_STATE, 5000));

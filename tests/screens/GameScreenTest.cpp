@@ -504,6 +504,20 @@ TEST_F(GameScreenTest, TheShellsLinesReachThePanelInTheirColours) {
     EXPECT_EQ(ColourOf(0), a.app._roster.GetSeat(L"bob@zarn.net"));
     EXPECT_EQ(ColourOf(1), 22);
     EXPECT_EQ(ColourOf(2), 21);
+
+    // The room's lock and boot texts come with the game's messages.
+    a.MakeLogic();
+    Lines().Clear();
+    listener.receivedLobbyGame("lr~bob~2");
+    listener.receivedLobbyGame("bp~bob~zed");
+    const std::vector<std::wstring> texts = Texts();
+    ASSERT_GE(texts.size(), 2u);
+    size_t boot = 1;
+    while (boot < texts.size() && texts[boot].rfind(L"==", 0) != 0)
+        ++boot;
+    ASSERT_LT(boot, texts.size()) << "a lock text, then a boot text";
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(ColourOf(static_cast<int>(i)), i < boot ? 21 : 22) << Debug::WS2S(texts[i]);
 }
 
 TEST_F(GameScreenTest, LockClicksAskOnlyWithAConnection) {

@@ -6,6 +6,7 @@
 
 #include "framework/cast/CastMemberTextInput.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using mainscripttest::MainScriptFixture;
@@ -109,6 +110,32 @@ TEST_F(DialogLayout, OptionsRulesAndMenus) {
         Script().ShowUserMenu(section, 108, Point(300, 200), false);
         Check("usermenu-" + Debug::WS2S(section));
     }
+}
+
+// Top to bottom as the files list them, whatever the entries' ids.
+TEST_F(DialogLayout, MenusStackTheirEntriesInTheOrderTheirFilesListThem) {
+    auto readsDown = [&](CastMemberDialog* d) {
+        std::vector<std::pair<int, std::wstring>> shown;
+        for (const auto& item : d->Items())
+            shown.emplace_back(item->GetRect().y, item->GetText());
+        std::sort(shown.begin(), shown.end());
+        std::vector<std::wstring> texts;
+        for (const auto& s : shown)
+            texts.push_back(s.second);
+        return texts;
+    };
+    Script().ShowMenuDialog(L"mainmenu", 100);
+    H().Step(2);
+    ASSERT_NE(OpenDialog(), nullptr);
+    EXPECT_EQ(readsDown(OpenDialog()), (std::vector<std::wstring>{L"Back to the Game", L"Options", L"Rules",
+                                                                  L"Solo Lobby", L"Team Lobby", L"Main Menu",
+                                                                  L"Quit"}));
+    Script().GetCast()->ForceDialogsDispose();
+    Script().ShowUserMenu(L"ignore-friend", 108, Point(300, 200), false);
+    H().Step(2);
+    ASSERT_NE(OpenDialog(), nullptr);
+    EXPECT_EQ(readsDown(OpenDialog()),
+              (std::vector<std::wstring>{L"View Profile", L"Remove Friend", L"Ignore", L"Vote to Boot"}));
 }
 
 } // namespace

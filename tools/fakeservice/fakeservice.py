@@ -633,6 +633,8 @@ class LobbyService:
                     conn.proceed.set()
             elif command == "close" and len(words) == 2:
                 self.queue(words[1], ("close", None))
+            elif command == "clock" and len(words) == 2 and words[1].strip().isdigit() and self.host:
+                self.host.set_clock(int(words[1]))
             elif getattr(self, "web", None) and command in self.web.COMMANDS:
                 self.status(self.web.command(line))
             else:
@@ -679,7 +681,8 @@ def main(argv=None):
     parser.add_argument("--web-port", type=int, help="also serve the web pages (web.py) on this port; 0 picks one")
     parser.add_argument("--games", action="store_true", help="host live games in the rooms (gamehost.py)")
     parser.add_argument("--bots", type=int, default=3, help="computer players in each room (with --games)")
-    parser.add_argument("--time-scale", type=float, default=1.0, help="game seconds per real second (tests)")
+    parser.add_argument("--time-scale", type=float, default=1.0,
+                        help="game seconds per real second (tests); 0: the clock follows 'clock MS' commands")
     parser.add_argument("--always-play", action="store_true", help="rooms play with computer players alone")
     parser.add_argument("--game-seed", type=int, default=1, help="seed of the rooms' random choices")
     parser.add_argument("--bank", help="the question bank (default questions.txt)")
@@ -708,8 +711,8 @@ def main(argv=None):
         service.web.start()
     if args.games:
         import gamehost
-        if not 0 <= args.bots <= 12 or not 0.1 <= args.time_scale <= 100:
-            parser.error("bots must be 0..12 and the time scale between 0.1 and 100")
+        if not 0 <= args.bots <= 12 or not (args.time_scale == 0 or 0.1 <= args.time_scale <= 100):
+            parser.error("bots must be 0..12 and the time scale 0 or between 0.1 and 100")
         try:
             bank = gamehost.load_bank(args.bank or gamehost.DEFAULT_BANK)
             key = args.answer_key or gamehost.answer_key_from_config()

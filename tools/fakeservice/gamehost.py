@@ -714,7 +714,7 @@ class Room:
         """Right, wrong and passed answers with human-like pauses, until the board or three
         strikes end the bot's round."""
         q = self.question
-        skill = self.rng.uniform(0.35, 0.75)
+        skill = self.rng.uniform(0.2, 0.5)
         t = self.rng.uniform(18, 26)  # the client's round introduction takes about this long
         found, strikes, answers = set(), 0, []
         while strikes < STRIKES and len(found) < len(q.answers):
@@ -795,6 +795,7 @@ class GameHost:
         self.lock = threading.RLock()
         self.rooms = {}
         self.start = time.monotonic()
+        self.external_now = 0.0
         self.log_line = log or (lambda text: None)
         self.stopping = threading.Event()
         self.web = web  # the web side lists the computer players with the room's players
@@ -804,7 +805,13 @@ class GameHost:
         self.thread = threading.Thread(target=self.run, name="gamehost", daemon=True)
 
     def now(self):
+        if self.scale == 0:
+            return self.external_now  # a test drives the clock ("clock MS" on stdin)
         return (time.monotonic() - self.start) * self.scale
+
+    def set_clock(self, ms):
+        with self.lock:
+            self.external_now = max(self.external_now, ms / 1000.0)
 
     def log(self, text):
         self.log_line(text)

@@ -223,7 +223,7 @@ class Host:
         self.proc = subprocess.Popen(
             [sys.executable, os.path.join(HERE, "fakeservice.py"), "--port", "0", "--deadline", "120",
              "--scenario", self.scenario, "--record", self.record, "--games",
-             "--time-scale", str(SCALE)] + list(extra),
+             "--time-scale", str(SCALE)] + list(extra),  # a later --time-scale wins
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.port = int(self.proc.stdout.readline().rsplit(":", 1)[1])
 
@@ -321,6 +321,21 @@ class WholeGames(unittest.TestCase):
         self.assertTrue(late.live, "a player of the next game")
         me.close()
         late.close()
+
+
+class DrivenClock(unittest.TestCase):
+    def test_the_clock_follows_the_clock_commands(self):
+        host = Host("--bots", "1", "--time-scale", "0")
+        try:
+            me = Client(host.port, "tester", "Early Birds_6")
+            self.assertTrue(me.wait(lambda: "m" in me.codes()))
+            self.assertFalse(me.wait(lambda: "q" in me.codes(), 0.5), "no time has passed")
+            host.proc.stdin.write("clock 6000\n")
+            host.proc.stdin.flush()
+            self.assertTrue(me.wait(lambda: "q" in me.codes(), 5), "the game starts 5 s in")
+            me.close()
+        finally:
+            host.stop()
 
 
 class Votes(unittest.TestCase):

@@ -12,6 +12,8 @@
 #include "framework/gfx/Font.h"
 #include "framework/gfx/Image.h"
 
+#include <algorithm>
+
 namespace {
 Font* g_dialogFont = nullptr;
 Font* g_smallFont = nullptr;
@@ -127,6 +129,7 @@ bool CastMemberDialog::Init(ConfigFile* config, const std::wstring& section) {
         itemHeight = n;
     int stackTop = title.empty() ? 12 : 16 + (_font ? _font->Height() : 16);
     int stacked = 0;
+    std::vector<DialogItem*> stackedItems;
     for (int id = 1; id < 200; ++id) {
         if (!fw::AnimKey(config, section, L"item" + std::to_wstring(id), v))
             continue;
@@ -175,6 +178,7 @@ bool CastMemberDialog::Init(ConfigFile* config, const std::wstring& section) {
         } else if (StacksItems()) {
             Rectangle r(10, stackTop + stacked * itemHeight, _w - 20, itemHeight - 4);
             item = std::make_unique<DialogItem>(id, DialogItem::BUTTON, r, v);
+            stackedItems.push_back(item.get());
             ++stacked;
         } else {
             DebugVar(-1, L"Dialog [%s] item%d: unknown kind \"%s\"", section.c_str(), id, kind.c_str());
@@ -192,8 +196,29 @@ bool CastMemberDialog::Init(ConfigFile* config, const std::wstring& section) {
         item->Renderer().Set(item->GetText(), style);
         _items.push_back(std::move(item));
     }
-    if (StacksItems() && stacked > 0)
+    if (StacksItems() && stacked > 0) {
+        // A menu stacks its entries in the order its section lists them (the ids are what the
+        // entries do, not where they stand).
+        std::vector<int> listed;
+        for (const ConfigFile* c = config; c; c = c->GetParent())
+            for (const auto& entry : c->Entries(section)) {
+                int n = 0;
+                if (entry.first.size() > 4 && fw::WcsICmp(entry.first.substr(0, 4), L"item") == 0 &&
+                    fw::AnimInt(entry.first.substr(4), n))
+                    listed.push_back(n);
+            }
+        auto rank = [&](const DialogItem* item) {
+            return std::find(listed.begin(), listed.end(), item->GetID()) - listed.begin();
+        };
+        std::stable_sort(stackedItems.begin(), stackedItems.end(),
+                         [&](const DialogItem* a, const DialogItem* b) { return rank(a) < rank(b); });
+        for (size_t i = 0; i < stackedItems.size(); ++i) {
+            Rectangle r = stackedItems[i]->GetRect();
+            r.y = stackTop + static_cast<int>(i) * itemHeight;
+            stackedItems[i]->SetRect(r);
+        }
         _h = std::max(_h, stackTop + stacked * itemHeight + 8);
+    }
     return found;
 }
 

@@ -265,18 +265,23 @@ std::wstring Debug::S2WS(const std::string& s) {
 }
 
 std::string Debug::WS2S(const std::wstring& s) {
-    std::string out(s.size(), '\0');
+    std::string out;
+    WS2S(s, out);
+    return out;
+}
+
+void Debug::WS2S(const std::wstring& s, std::string& out) {
+    out.resize(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
         uint32_t c = static_cast<uint32_t>(s[i]);
         out[i] = static_cast<char>(c <= 0xFF ? c : '?');
     }
-    return out;
 }
 
 std::wstring Debug::C2W(const char* s) { return S2WS(s ? std::string(s) : std::string()); }
 
 const char* Debug::W2C(const std::wstring& s) {
-    _w2cBuffer = WS2S(s);
+    WS2S(s, _w2cBuffer);
     return _w2cBuffer.c_str();
 }
 

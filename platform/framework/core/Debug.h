@@ -30,6 +30,8 @@ public:
     // Byte <-> code point, so every byte value round-trips.
     static std::wstring S2WS(const std::string& s);
     static std::string WS2S(const std::wstring& s);
+    // The same into out, reusing its storage.
+    static void WS2S(const std::wstring& s, std::string& out);
     static std::wstring C2W(const char* s);
     // Into this object's own buffer, valid until its next call.
     const char* W2C(const std::wstring& s);

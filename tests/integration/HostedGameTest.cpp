@@ -1,5 +1,6 @@
 // Whole games: the real client (headless, the framework's frame loop, the real round
-// scripts) against the fake service's game host over TCP, both under one time scale. The
+// scripts) against the fake service's game host over TCP, both on one clock: the client's
+// frames run as fast as they can and the host's game time follows the client's. The
 // player signs in, joins a room, types answers through the answer field (some right, some
 // wrong), presses the pass button once and plays rounds 1 to 4, the summaries, the Rushpot
 // round, the wrap-up and a survey question. A late joiner plays its round as practice.
@@ -47,7 +48,6 @@ using fakeservice::FakeServiceProcess;
 
 namespace {
 
-constexpr double SCALE = 12.0;
 constexpr int FRAME_MS = 28;
 
 // The game logic's states by what a player sees.
@@ -155,13 +155,13 @@ std::map<std::string, HostResult> ParseRecord(const std::string& json) {
     return out;
 }
 
-class WholeGame : public ::testing::Test {
+class HostedGame : public ::testing::Test {
 protected:
     void SetUp() override {
         ZarnMP::_lastFrameTicks = 0;
         ZarnMP::_chatAllowed = false;
         setenv("FW_BROWSER", "headless", 1);
-        std::vector<std::string> args = {"--games", "--bots", "2", "--time-scale", std::to_string(SCALE),
+        std::vector<std::string> args = {"--games", "--bots", "2", "--time-scale", "0",
                                          "--game-seed", "7", "--deadline", "900", "--web-port", "0",
                                          "--web-no-tls"};
         for (const std::string& a : ExtraArguments())
@@ -173,7 +173,6 @@ protected:
         ASSERT_TRUE(harness.Boot(app));
         app._webHost = Debug::S2WS(web.substr(std::string("web listening on ").size()));
         app._script->_musicOn = true;
-        _realStart = std::chrono::steady_clock::now();
         _gameStart = harness.Now();
         mkdir("whole-game-shots", 0755);
     }
@@ -189,13 +188,11 @@ protected:
     ZarnLogic* Logic() { return app._script->GetLogic(); }
     int LogicState() { return Logic() ? Logic()->GetState() : -1; }
 
-    // One frame, paced so that the client's clock keeps step with the host's scaled one.
+    // One frame; every few frames the host's clock is set to the client's.
     void Frame() {
         using namespace std::chrono;
-        const double realMs = duration<double, std::milli>(steady_clock::now() - _realStart).count();
-        const double ahead = (harness.Now() - _gameStart) - realMs * SCALE;
-        if (ahead > 0)
-            std::this_thread::sleep_for(microseconds(static_cast<long>(ahead * 1000.0 / SCALE)));
+        if (_frames.size() % 4 == 0)
+            service().Command("clock " + std::to_string(harness.Now() - _gameStart));
         const auto t0 = steady_clock::now();
         harness.Step();
         const double ms = duration<double, std::milli>(steady_clock::now() - t0).count();
@@ -445,7 +442,6 @@ protected:
     std::unique_ptr<FakeServiceProcess> _service;
     fw::test::Harness harness;
     ZarnMP app;
-    std::chrono::steady_clock::time_point _realStart;
     unsigned _gameStart = 0;
     std::vector<FrameTime> _frames;
     std::vector<std::string> _phases;
@@ -456,7 +452,7 @@ protected:
     std::map<std::string, int> _gameOverPoints;
 };
 
-class LateJoin : public WholeGame {
+class LateJoin : public HostedGame {
 protected:
     std::vector<std::string> ExtraArguments() const override { return {"--always-play"}; }
 
@@ -470,7 +466,7 @@ protected:
 
 } // namespace
 
-TEST_F(WholeGame, ASoloGameFromTheRoomToTheSurvey) {
+TEST_F(HostedGame, ASoloGameFromTheRoomToTheSurvey) {
     Join(L"Early Birds_6", false);
     const bool whole = PlayWholeGame("Early Birds_6", {{"right", "wrong", "pass", "wrong"},
                                                         {"wrong", "right", "wrong", "wrong"},
@@ -485,7 +481,7 @@ TEST_F(WholeGame, ASoloGameFromTheRoomToTheSurvey) {
     CheckLog();
 }
 
-TEST_F(WholeGame, ATeamGameFromTheRoomToTheSurvey) {
+TEST_F(HostedGame, ATeamGameFromTheRoomToTheSurvey) {
     _shotPrefix = "team";
     Join(L"Open Field_6", true);
     const bool whole = PlayWholeGame("Open Field_6", {{"right", "pass"}, {"right", "right"}, {"wrong"}, {"right"}});
