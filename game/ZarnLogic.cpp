@@ -287,6 +287,17 @@ void ZarnLogic::ZeroScores() {
     }
 }
 
+void ZarnLogic::ShowTeamTotals(int red, int blue) {
+    GameScreen* screen = GameScreenOf(_app);
+    if (!screen)
+        return;
+    ZarnMPScript* script = MainScriptOf(_app);
+    if (script && script->IsTeamMode())
+        screen->SetHeaderScores(red, blue);
+    else
+        screen->SetHeaderScores(-1, -1);
+}
+
 void ZarnLogic::PlayersChanged() {
     if (GameScreen* screen = GameScreenOf(_app))
         screen->PlayersChanged();

@@ -204,6 +204,8 @@ private:
     // Both team totals (here and in the roster) and every player's points to 0.
     void ZeroScores();
     void PlayersChanged();
+    // The team totals in the score headers; a solo game, which has none, shows its leading score.
+    void ShowTeamTotals(int red, int blue);
     // A round script replaced while it runs is deleted once its frame is over.
     bool _tickingSubScript = false;
     LogicSubScript* _retiredSubScript = nullptr;

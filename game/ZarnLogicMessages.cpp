@@ -229,8 +229,7 @@ void ZarnLogic::ReceiveRoundOver(const std::vector<std::wstring>& fields) {
         _app->_roster.redTotal = red;
         _app->_roster.blueTotal = blue;
     }
-    if (GameScreen* screen = GameScreenOf(_app))
-        screen->SetHeaderScores(red, blue);
+    ShowTeamTotals(red, blue);
     PlayersChanged();
 
     if (state == FINISH_ROUND_STATE) {
@@ -363,9 +362,8 @@ void ZarnLogic::ReceiveRoundProgress(const std::vector<std::wstring>& fields) {
             _app->_roster.SetPoints(name, ClampToInt(lowered));
         }
     }
-    if (GameScreen* screen = GameScreenOf(_app))
-        if (_app)
-            screen->SetHeaderScores(_app->_roster.redTotal, _app->_roster.blueTotal);
+    if (_app)
+        ShowTeamTotals(_app->_roster.redTotal, _app->_roster.blueTotal);
     PlayersChanged();
 }
 

@@ -5,7 +5,10 @@
 #include "framework/core/StringUtils.h"
 #include "LogicTestApp.h"
 
+#include "framework/gfx/Image.h"
+#include "framework/gfx/ImageResources.h"
 #include "game/QuestionRecord.h"
+#include "screens/GameScreen.h"
 
 #include <climits>
 
@@ -226,6 +229,38 @@ TEST(LogicMessages, RoundOverInTheWrapUpEndsTheGame) {
     w.logic->ReceiveRoundOver(Fields(L"ro~300~200"));
     EXPECT_EQ(w.logic->GetNextState(), ZarnLogic::GAME_OVER_STATE);
     EXPECT_EQ(w.Sent(), (std::vector<std::string>{"rsq~"}));
+}
+
+// The server's team totals are what a team game's headers show; a solo game's one header
+// keeps showing the leading score, also after the last round.
+TEST(LogicMessages, RoundOverShowsTeamTotalsInTeamGamesOnly) {
+    struct Case {
+        int mode;
+        int main, blue; // the headers' tens digits afterwards
+    };
+    for (const Case& c : {Case{GameScreen::SOLO, 7, -1}, Case{GameScreen::TEAM, 0, 3}}) {
+        LogicWorld w;
+        ASSERT_TRUE(w.booted);
+        ImageResources::Load(L"mp-ui");
+        w.app._script->_teamMode = c.mode == GameScreen::TEAM;
+        GameScreen& screen = w.app._script->_gameScreen;
+        screen.Init(c.mode);
+        screen.Activate(true);
+        for (PlayerRecord& p : w.app._roster.players)
+            p.SetTeam(0);
+        w.app._roster.SetIncludedInScoring(L"anna", true);
+        screen.SetPlayerPoints(L"anna", 70);
+        screen.PlayersChanged();
+        w.logic->SetState(ZarnLogic::FINISH_ROUND_STATE);
+        w.logic->_round = 4;
+        w.logic->ReceiveRoundOver(Fields(L"ro~0~30"));
+        ASSERT_NE(screen.MainHeader().Tens().GetImage(), nullptr);
+        EXPECT_EQ(screen.MainHeader().Tens().GetImage()->GetFrameColumn(), c.main) << c.mode;
+        if (c.blue >= 0) {
+            ASSERT_NE(screen.BlueHeader().Tens().GetImage(), nullptr);
+            EXPECT_EQ(screen.BlueHeader().Tens().GetImage()->GetFrameColumn(), c.blue);
+        }
+    }
 }
 
 TEST(LogicMessages, ShortRoundOverIsSkipped) {
