@@ -36,8 +36,11 @@ build: build-default
 test-default: build-default
 	cd build/default && ctest -j $(JOBS) --output-on-failure --timeout 300
 
+# Whole games against the game host play in the default preset; under the sanitizer each one
+# takes several minutes of real time, and the fake-clock whole game covers the same code there.
 test-asan: build-asan
-	cd build/asan && ASAN_OPTIONS=detect_leaks=1 ctest -j $(JOBS) --output-on-failure --timeout 600
+	cd build/asan && ASAN_OPTIONS=detect_leaks=1 ctest -j $(JOBS) --output-on-failure --timeout 600 \
+		-E '^(HostedGame|LateJoin)\.'
 
 # The threaded suites (lobby socket and reader, avatar loader, servlet readers, shut-down wait)
 # under ThreadSanitizer: any report fails the run. Only the executables that hold them are

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -40,11 +41,11 @@ std::vector<std::string> Lines() {
 void Load() {
     static const bool loaded = [] {
         Debug::SetLogFile("");
-        std::string here = __FILE__;
-        here = here.substr(0, here.rfind('/'));
-        return CussFilter::LoadLists(here + "/../data/cfg/cussfilter.txt");
+        // From the runtime tree: a path made from __FILE__ is relative in a cached build.
+        return CussFilter::LoadLists(std::string(ZARN_RUN_DIR "/") + CussFilter::LISTS_FILE);
     }();
-    (void)loaded;
+    if (!loaded)
+        std::abort();
 }
 
 void BM_FilterMsg(benchmark::State& state) {
