@@ -173,6 +173,7 @@ TEST_F(LayoutTree, SetTextIfChangedDrawsOnlyANewText) {
 // count as changed, or a room name or a player in the same row is never drawn again.
 TEST_F(LayoutTree, ALabelAddedAgainDrawsItsOldTextOnceMore) {
     label.SetText(L"Busy Bees");
+    outer.DetachChild(&label); // as the screen empties itself before laying out again
     outer.AddLabel(&label, L"Room", nullptr, Point(1, 2), 100, 11);
     EXPECT_EQ(label.GetText(), L"Room");
     label.SetTextIfChanged(L"Busy Bees");
