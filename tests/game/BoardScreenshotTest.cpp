@@ -12,10 +12,7 @@
 #include "game/CastMemberNameLabel.h"
 #include "game/CastMemberRoundScore.h"
 #include "game/QuestionRecord.h"
-
-#include <sys/stat.h>
-
-#include <cstdlib>
+#include "tests/support/ScreenShots.h"
 
 using boardtest::BoardApp;
 
@@ -40,12 +37,7 @@ void Reveal(ZarnLogic& l, int p, const std::wstring& text, int points) {
     n->Move(box->GetX() + Define(n, L"POS_OFFSETX"), box->GetY() + Define(n, L"POS_OFFSETY"), true);
 }
 
-fw::test::Options ShotOptions() {
-    fw::test::Options o;
-    if (std::getenv("BOARD_SHOT_X11"))
-        o.videoDriver = "x11";
-    return o;
-}
+fw::test::Options ShotOptions() { return shots::WindowOptions("BOARD_SHOT_X11"); }
 
 } // namespace
 
@@ -119,13 +111,9 @@ TEST(BoardScreenshot, FullBoardInPlay) {
     EXPECT_GT(logic->_countdown->GetSecondsLeft(), 5);
 
     b.manager->Flip();
-    const char* dir = std::getenv("BOARD_SHOT_DIR");
-    const std::string folder = dir ? dir : std::getenv("ZARNIVAL_HOME");
-    const std::string path = folder + (std::getenv("BOARD_SHOT_X11") ? "/board-x11.png" : "/board.png");
+    const std::string path = shots::Path("BOARD_SHOT_DIR", "BOARD_SHOT_X11", "board");
     ASSERT_TRUE(b.harness.Screenshot(path));
-    struct stat st {};
-    ASSERT_EQ(stat(path.c_str(), &st), 0);
-    EXPECT_GT(st.st_size, 10000);
+    ASSERT_NO_FATAL_FAILURE(shots::ExpectSaved(path));
 
     // The board is drawn where it should be: the outline's gold rim, a revealed box's face.
     Canvas* screen = b.manager->GetScreenCanvas();

@@ -8,34 +8,18 @@
 
 #include "framework/cast/CastMemberTextImage.h"
 #include "framework/gfx/Canvas.h"
-
-#include <sys/stat.h>
-
-#include <cstdlib>
+#include "tests/support/ScreenShots.h"
 
 using roundtest::RoundWorld;
 
 namespace {
 
-fw::test::Options ShotOptions() {
-    fw::test::Options o;
-    if (std::getenv("ROUND_SHOT_X11"))
-        o.videoDriver = "x11";
-    return o;
-}
-
-std::string ShotPath(const std::string& name) {
-    const char* dir = std::getenv("ROUND_SHOT_DIR");
-    const std::string folder = dir ? dir : std::getenv("ZARNIVAL_HOME");
-    return folder + "/" + name + (std::getenv("ROUND_SHOT_X11") ? "-x11.png" : ".png");
-}
+fw::test::Options ShotOptions() { return shots::WindowOptions("ROUND_SHOT_X11"); }
 
 void ExpectShot(RoundWorld& w, const std::string& name) {
-    const std::string path = ShotPath(name);
+    const std::string path = shots::Path("ROUND_SHOT_DIR", "ROUND_SHOT_X11", name);
     ASSERT_TRUE(w.Shot(path));
-    struct stat st {};
-    ASSERT_EQ(stat(path.c_str(), &st), 0);
-    EXPECT_GT(st.st_size, 10000);
+    shots::ExpectSaved(path);
 }
 
 const std::vector<std::pair<std::string, int>> kFive = {

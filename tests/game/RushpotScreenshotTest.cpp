@@ -8,21 +8,13 @@
 #include "game/LogicRPWrapUp.h"
 #include "game/LogicRushpot.h"
 #include "game/LogicSurveyQuestion.h"
-
-#include <sys/stat.h>
-
-#include <cstdlib>
+#include "tests/support/ScreenShots.h"
 
 using scriptworld::ScriptWorld;
 
 namespace {
 
-fw::test::Options ShotOptions() {
-    fw::test::Options o;
-    if (std::getenv("BOARD_SHOT_X11"))
-        o.videoDriver = "x11";
-    return o;
-}
+fw::test::Options ShotOptions() { return shots::WindowOptions("BOARD_SHOT_X11"); }
 
 class RushpotScreenshot : public ::testing::Test {
 protected:
@@ -31,13 +23,9 @@ protected:
     // Saves the screen; the picture must hold more than the background.
     void Shot(const std::string& name) {
         w.manager->Flip();
-        const char* dir = std::getenv("BOARD_SHOT_DIR");
-        const std::string folder = dir ? dir : std::getenv("ZARNIVAL_HOME");
-        const std::string path = folder + "/" + name + (std::getenv("BOARD_SHOT_X11") ? "-x11.png" : ".png");
+        const std::string path = shots::Path("BOARD_SHOT_DIR", "BOARD_SHOT_X11", name);
         ASSERT_TRUE(w.harness.Screenshot(path)) << path;
-        struct stat st {};
-        ASSERT_EQ(stat(path.c_str(), &st), 0);
-        EXPECT_GT(st.st_size, 10000) << path;
+        shots::ExpectSaved(path);
     }
     bool Until(const std::function<bool()>& done) { return w.RunUntil(done, 240000); }
 

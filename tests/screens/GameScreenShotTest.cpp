@@ -13,29 +13,15 @@
 #include "game/QuestionRecord.h"
 #include "screens/AvatarLoader.h"
 #include "shell/ZarnMatcher.h"
+#include "tests/support/ScreenShots.h"
 
-#include <sys/stat.h>
-
-#include <cstdlib>
+#include <cstdio>
 
 using gamescreentest::ScreenApp;
 
 namespace {
 
-fw::test::Options ShotOptions() {
-    fw::test::Options o;
-    if (std::getenv("GAME_SHOT_X11"))
-        o.videoDriver = "x11";
-    return o;
-}
-
-std::string ShotPath(const std::string& name) {
-    const char* dir = std::getenv("ZARN_SHOTS");
-    if (!dir)
-        dir = std::getenv("ZARNIVAL_HOME");
-    const std::string suffix = std::getenv("GAME_SHOT_X11") ? "-x11.png" : ".png";
-    return std::string(dir ? dir : ".") + "/" + name + suffix;
-}
+fw::test::Options ShotOptions() { return shots::WindowOptions("GAME_SHOT_X11"); }
 
 // A face of two colours, as the avatar loader hands one over.
 void GiveAvatar(GameScreen& screen, const std::wstring& name, const Color& skin, const Color& shirt) {
@@ -132,11 +118,9 @@ void Shoot(int mode, const std::string& file) {
     a.Frames(20);
 
     a.manager->Flip();
-    const std::string path = ShotPath(file);
+    const std::string path = shots::Path("ZARN_SHOTS", "GAME_SHOT_X11", file);
     ASSERT_TRUE(a.harness.Screenshot(path));
-    struct stat st {};
-    ASSERT_EQ(stat(path.c_str(), &st), 0);
-    EXPECT_GT(st.st_size, 10000);
+    ASSERT_NO_FATAL_FAILURE(shots::ExpectSaved(path));
     EXPECT_EQ(log.Count(L"is outside its"), 0) << "every frame the screen sets exists";
     std::printf("screenshot: %s\n", path.c_str());
 }
