@@ -19,6 +19,7 @@
 #include "shell/ZarnMPScript.h"
 #include "shell/ZarnMatcher.h"
 #include "tests/comm/LobbyTestPeer.h"
+#include "tests/game/LoopbackGame.h"
 
 #include <gtest/gtest.h>
 
@@ -157,35 +158,9 @@ public:
     int State() const { return logic->GetState(); }
 
     // A connection client whose lobby connection ends at a loopback peer.
-    void Connect() {
-        lobbytest::StartNetwork();
-        app._matcher = new ZarnMatcher();
-        app._matcher->_comm =
-            std::make_unique<MatcherOrvoComm>(peer.url(), &app._listener, "OrvoCommSingleSocket");
-        ASSERT_TRUE(peer.accept());
-        ASSERT_FALSE(peer.frame().empty()) << "the lobby header";
-    }
+    void Connect() { loopbackgame::Connect(app, peer); }
     // The game messages sent since the last call (a "sg~" fence marks the end of them).
-    std::vector<std::string> Sent() {
-        std::vector<std::string> sent;
-        if (!app._matcher)
-            return sent;
-        app._matcher->SendStartGame();
-        const std::string open = "<lobbygame>", close = "</lobbygame>";
-        for (int i = 0; i < 200; ++i) {
-            const std::string frame = peer.frame();
-            if (frame.empty())
-                break;
-            const auto a = frame.find(open), b = frame.find(close);
-            if (a == std::string::npos || b == std::string::npos)
-                continue;
-            const std::string text = frame.substr(a + open.size(), b - a - open.size());
-            if (text == "sg~")
-                break;
-            sent.push_back(text);
-        }
-        return sent;
-    }
+    std::vector<std::string> Sent() { return loopbackgame::Sent(app, peer, 200); }
 
     // The sound ids asked for since the last clear.
     std::vector<std::wstring> SoundIds() const {

@@ -22,6 +22,7 @@
 #include "shell/ZarnMPScript.h"
 #include "shell/ZarnMatcher.h"
 #include "tests/comm/LobbyTestPeer.h"
+#include "tests/game/LoopbackGame.h"
 
 #include <gtest/gtest.h>
 
@@ -139,35 +140,9 @@ public:
     }
 
     // A connection client whose lobby connection ends at a loopback peer.
-    void Connect() {
-        lobbytest::StartNetwork();
-        app._matcher = new ZarnMatcher();
-        app._matcher->_comm =
-            std::make_unique<MatcherOrvoComm>(peer.url(), &app._listener, "OrvoCommSingleSocket");
-        ASSERT_TRUE(peer.accept());
-        ASSERT_FALSE(peer.frame().empty()) << "the lobby header";
-    }
+    void Connect() { loopbackgame::Connect(app, peer); }
     // The game messages sent since the last call (a "sg~" fence marks the end of them).
-    std::vector<std::string> Sent() {
-        std::vector<std::string> sent;
-        if (!app._matcher)
-            return sent;
-        app._matcher->SendStartGame();
-        const std::string open = "<lobbygame>", close = "</lobbygame>";
-        for (int i = 0; i < 400; ++i) {
-            const std::string frame = peer.frame();
-            if (frame.empty())
-                break;
-            const auto a = frame.find(open), b = frame.find(close);
-            if (a == std::string::npos || b == std::string::npos)
-                continue;
-            const std::string text = frame.substr(a + open.size(), b - a - open.size());
-            if (text == "sg~")
-                break;
-            sent.push_back(text);
-        }
-        return sent;
-    }
+    std::vector<std::string> Sent() { return loopbackgame::Sent(app, peer, 400); }
 
     int Played(const std::wstring& id) const {
         int n = 0;
