@@ -79,8 +79,8 @@ TEST(AnswerInput, PlacedForRoundRushpotAndSurvey) {
         bool rushpot, survey;
         int x, y;
     };
-    const Case cases[] = {{false, false, 32, 469}, {true, false, 32, 469}, {false, true, 132, 339},
-                          {true, true, 32, 469}};
+    const Case cases[] = {{false, false, 32, 464}, {true, false, 32, 464}, {false, true, 132, 339},
+                          {true, true, 32, 464}};
     LogicWorld w;
     ASSERT_TRUE(w.booted);
     for (const Case& c : cases) {

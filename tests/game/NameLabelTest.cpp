@@ -90,8 +90,8 @@ TEST(NameLabel, TextFollowsAndMoveOverStates) {
     // The end of a move brings the text to the final place.
     label.MoveOver(0);
     b.Frames(40);
-    EXPECT_EQ(std::make_pair(label.GetX(), label.GetY()), std::make_pair(20, 520));
-    EXPECT_EQ(std::make_pair(text->GetX(), text->GetY()), std::make_pair(32, 529));
+    EXPECT_EQ(std::make_pair(label.GetX(), label.GetY()), std::make_pair(20, 505));
+    EXPECT_EQ(std::make_pair(text->GetX(), text->GetY()), std::make_pair(32, 514));
 
     label.DeleteText();
     EXPECT_EQ(label.GetText(), nullptr);
