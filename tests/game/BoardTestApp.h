@@ -155,12 +155,7 @@ public:
     }
 
     // The sounds of that id asked for since the last clear.
-    int Played(const std::wstring& id) const {
-        int n = 0;
-        for (const SoundEvent& e : Audio::PlayedSounds())
-            n += e.id == id;
-        return n;
-    }
+    int Played(const std::wstring& id) const { return harness.SoundCount(id); }
 
     fw::test::Harness harness;
     ZarnMP app;

@@ -144,12 +144,7 @@ public:
     // The game messages sent since the last call (a "sg~" fence marks the end of them).
     std::vector<std::string> Sent() { return loopbackgame::Sent(app, peer, 400); }
 
-    int Played(const std::wstring& id) const {
-        int n = 0;
-        for (const SoundEvent& e : Audio::PlayedSounds())
-            n += e.id == id;
-        return n;
-    }
+    int Played(const std::wstring& id) const { return harness.SoundCount(id); }
     // The sounds a script asked to be told of when they end, with that state.
     std::vector<std::wstring> PlayedTo(int state) const {
         std::vector<std::wstring> ids;

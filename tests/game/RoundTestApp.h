@@ -204,12 +204,7 @@ public:
             ids.push_back(e.id);
         return ids;
     }
-    int Played(const std::wstring& id) const {
-        int n = 0;
-        for (const SoundEvent& e : Audio::PlayedSounds())
-            n += e.id == id;
-        return n;
-    }
+    int Played(const std::wstring& id) const { return harness.SoundCount(id); }
     // Missing-sound notices in the log ("unknown sound id" lines of the audio module).
     int UnknownSounds() const {
         int n = 0;

@@ -166,6 +166,13 @@ std::vector<CastMember*> Harness::Members() {
 
 const std::vector<Harness::SoundEvent>& Harness::Sounds() const { return Audio::PlayedSounds(); }
 
+int Harness::SoundCount(const std::wstring& id) const {
+    int n = 0;
+    for (const SoundEvent& e : Sounds())
+        n += e.id == id;
+    return n;
+}
+
 void Harness::EndSound(int channel) { Audio::EndSound(channel); }
 
 const std::vector<std::wstring>& Harness::Log() const {

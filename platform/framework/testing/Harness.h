@@ -67,6 +67,8 @@ public:
 
     using SoundEvent = ::SoundEvent;
     const std::vector<SoundEvent>& Sounds() const;
+    // How often that id was asked for since the record was last cleared.
+    int SoundCount(const std::wstring& id) const;
     // The recording on the channel ends now: its notice comes with the next frame.
     void EndSound(int channel);
 
