@@ -74,7 +74,6 @@ TEST_F(MainScript, SavedSignInIsPostedAtStartUpWithThePasswordFromTheKeyring) {
     keyring->kept[L"tester"] = L"secret";
     Boot();
     H().Step();
-    EXPECT_TRUE(H().LogContains(L"Logged in as: tester"));
     const auto history = Browser::History();
     ASSERT_FALSE(history.empty());
     EXPECT_EQ(history[0].method, "POST");
@@ -83,9 +82,15 @@ TEST_F(MainScript, SavedSignInIsPostedAtStartUpWithThePasswordFromTheKeyring) {
     EXPECT_EQ(history[0].contentType, "application/x-www-form-urlencoded");
     EXPECT_EQ(Script().GetNextState(), 113) << "the page could not load; start-up goes on";
     EXPECT_FALSE(Account().IsLoggedIn()) << "signed in only when the site says so";
+    EXPECT_FALSE(H().LogContains(L"Logged in as"));
     for (const std::wstring& line : H().Log())
         EXPECT_EQ(line.find(L"secret"), std::wstring::npos) << "the password is never logged";
+    // The main menu says that the site could not be reached; the saved sign-in stays.
     ASSERT_TRUE(RunToMenu());
+    ASSERT_TRUE(Script().IsLoginDialogShowing());
+    EXPECT_EQ(ItemText(Script().GetLoginDialog(), 30),
+              L"The sign-in site could not be reached. Please try again.");
+    EXPECT_EQ(keyring->Lookup(L"tester"), L"secret");
 }
 
 TEST_F(MainScript, SavedSignInWithoutAPasswordOrWithOneLeftInTheFileIsNotReplayed) {

@@ -5,6 +5,7 @@
 
 #include "MainScriptTestApp.h"
 
+#include "tests/support/SilentPeer.h"
 #include "tests/vistrel/WebServiceProcess.h"
 
 #include "framework/cast/CastMemberTextInput.h"
@@ -12,7 +13,10 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 using mainscripttest::MainScriptFixture;
 using vistrel::test::Action;
@@ -162,6 +166,55 @@ TEST_F(SignInFlow, RefusalClearsTheSavedSignInAndShowsTheReasonInTheOpenDialog) 
     EXPECT_EQ(error->GetText(), L"Wrong user name or password.");
     EXPECT_FALSE(Account().IsLoggedIn());
     EXPECT_TRUE(keyring->kept.empty());
+}
+
+TEST_F(SignInFlow, SilentSiteKeepsTheGameWindowDrawnAndTheDialogSaysItCouldNotBeReached) {
+    BootToMenu();
+    Script().SaveLogin(L"tester", L"secret"); // an earlier sign-in
+    testsupport::SilentPeer silent;
+    app->app._webHost = Debug::S2WS(silent.Host());
+    Script().ButtonClicked(104, 0);
+    H().Step();
+    ASSERT_NE(TypeIntoLoginDialog(L"tester", L"secret"), nullptr);
+
+    // While the sign-in page is on its way the window system asks for a repaint; once it is
+    // answered (or after a while) the host hangs up.
+    std::atomic<bool> answered{false};
+    std::thread host([&] {
+        if (!silent.WaitAccepted(1))
+            return;
+        SDL_Event expose{};
+        expose.type = SDL_VIDEOEXPOSE;
+        SDL_PushEvent(&expose);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!answered && std::chrono::steady_clock::now() < until) {
+            SDL_Event e;
+            answered = SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_VIDEOEXPOSEMASK) == 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        silent.HangUp();
+    });
+    const unsigned long drawn = AnimationManager::Instance()->FrameCount();
+    Script().GetLoginDialog()->ClickItem(1);
+    H().Step();
+    host.join();
+
+    EXPECT_EQ(silent.Accepted(), 1);
+    EXPECT_TRUE(answered) << "the game window answered the window system while the page loaded";
+    EXPECT_GT(AnimationManager::Instance()->FrameCount() - drawn, 1u) << "drawn while the page loaded";
+    EXPECT_FALSE(Script().GetWebWindow()->IsShowing());
+    ASSERT_TRUE(Script().IsLoginDialogShowing());
+    EXPECT_EQ(OpenDialogId(), 101) << "no downtime dialog";
+    DialogItem* error = Script().GetLoginDialog()->GetItemByID(30);
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->IsVisible());
+    EXPECT_EQ(error->GetText(), L"The sign-in site could not be reached. Please try again.");
+    EXPECT_FALSE(Account().IsLoggedIn());
+    EXPECT_FALSE(H().LogContains(L"Logged in as")) << "nothing signed in";
+    // No refusal: the earlier sign-in is kept.
+    EXPECT_NE(mainscripttest::ReadPlayers().find("name = tester"), std::string::npos);
+    EXPECT_EQ(keyring->Lookup(L"tester"), L"secret");
+    ExpectNoSecretsLogged();
 }
 
 TEST_F(SignInFlow, KeyboardOnlyTheFocusStartsInTheNameTabMovesAndEmptyFieldsAreSaidNotSent) {

@@ -653,6 +653,7 @@ bool LoginDialog::Init(ConfigFile* config, const std::wstring& section) {
         _errorItem = config->Value(section, L"error", 30).AsInt();
         _noName = config->Value(section, L"noname", _noName).AsString();
         _noPass = config->Value(section, L"nopass", _noPass).AsString();
+        _unreachable = config->Value(section, L"unreachable", _unreachable).AsString();
     }
     if (CastMemberTextInput* pass = GetInput(_passItem))
         pass->SetMasked(true);
@@ -667,6 +668,8 @@ void LoginDialog::ShowLoginError(const std::wstring& text) {
         error->SetVisible(true);
     }
 }
+
+void LoginDialog::ShowSiteUnreachable() { ShowLoginError(_unreachable); }
 
 std::wstring LoginDialog::GetUsername() {
     CastMemberTextInput* in = GetInput(_userItem);
