@@ -148,6 +148,8 @@ public:
     // start-up); the main menu opens it.
     bool _loginDialogWaiting = false;
     bool _mainMenuReached = false;
+    // The sign-in dialog said once that without a keyring the password is not remembered.
+    bool _noKeyringSaid = false;
     // The sign-in in progress, saved once the site accepts it.
     std::wstring _pendingLoginName;
     std::wstring _pendingLoginPassword;

@@ -276,6 +276,8 @@ public:
     // False when the user name or the password is empty: the error line says which (the
     // section's "noname" and "nopass" texts) and the focus goes to that field.
     bool CheckFilled();
+    // A name known already: in its field, and the focus on the password.
+    void SetUsername(const std::wstring& name);
 
 private:
     int _userItem = 20, _passItem = 21, _errorItem = 30;
