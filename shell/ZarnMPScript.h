@@ -152,6 +152,8 @@ public:
     // ... and it is to say that the sign-in site could not be reached.
     bool _unreachableWaiting = false;
     bool _mainMenuReached = false;
+    // The sign-in dialog said once that without a keyring the password is not remembered.
+    bool _noKeyringSaid = false;
     // The sign-in in progress, saved once the site accepts it.
     std::wstring _pendingLoginName;
     std::wstring _pendingLoginPassword;

@@ -130,6 +130,16 @@ void ZarnMPScript::ShowLoginDialog(const std::wstring& text) {
     d->Init(_loginConfig, L"dialog");
     _loginDialog = d;
     d->Show(0, 0, -1, -1, false, 200);
+    // The saved name comes back even when its password could not be kept.
+    const std::wstring saved = _playersConfig ? _playersConfig->Value(L"login", L"name", L"").AsString() : L"";
+    if (!saved.empty())
+        d->SetUsername(saved);
+    if (!_noKeyringSaid && !PasswordStore::Current().Available()) {
+        _noKeyringSaid = true;
+        const std::wstring notice = _loginConfig->Value(L"dialog", L"nokeyring", L"").AsString();
+        if (!notice.empty())
+            d->ShowLoginError(notice);
+    }
 }
 
 void ZarnMPScript::ShowSignInUnreachable() {

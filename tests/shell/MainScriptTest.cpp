@@ -4,6 +4,8 @@
 
 #include "MainScriptTestApp.h"
 
+#include "framework/config/ConfigFile.h"
+
 #include "framework/audio/Audio.h"
 #include "game/ZarnLogic.h"
 #include "screens/ZVScreen.h"
@@ -109,6 +111,34 @@ TEST_F(MainScript, SavedSignInWithoutAPasswordOrWithOneLeftInTheFileIsNotReplaye
     EXPECT_TRUE(Browser::History().empty());
     EXPECT_EQ(mainscripttest::ReadPlayers().find("oldsecret"), std::string::npos);
     EXPECT_NE(mainscripttest::ReadPlayers().find("name = tester"), std::string::npos);
+}
+
+TEST_F(MainScript, SignInDialogBringsBackTheSavedNameAndSaysOnceThatNoKeyringKeepsThePassword) {
+    const std::wstring notice = ConfigFile(L"cfg/dlogin.cfg").Value(L"dialog", L"nokeyring", L"").AsString();
+    ASSERT_FALSE(notice.empty());
+    for (bool keyringAnswers : {true, false}) {
+        mainscripttest::WritePlayers("[login]\nname = tester\npass = \n");
+        keyring->available = keyringAnswers;
+        Boot();
+        ASSERT_TRUE(RunToMenu());
+        for (int opening = 0; opening < 2; ++opening) {
+            Script().ButtonClicked(1, 0);
+            H().Step(2);
+            LoginDialog* d = Script().GetLoginDialog();
+            ASSERT_TRUE(d && d->GetInput(21) && d->GetItemByID(30));
+            EXPECT_EQ(d->GetUsername(), L"tester") << keyringAnswers;
+            EXPECT_TRUE(d->GetInput(21)->HasFocus()) << "the password is what is left to type";
+            const bool said = !keyringAnswers && opening == 0;
+            EXPECT_EQ(d->GetItemByID(30)->IsVisible(), said) << keyringAnswers << " " << opening;
+            if (said) {
+                EXPECT_EQ(d->GetItemByID(30)->GetText(), notice);
+            }
+            d->ClickItem(2); // Cancel
+            H().Step(2);
+            ASSERT_FALSE(Script().IsLoginDialogShowing());
+        }
+        app.reset();
+    }
 }
 
 TEST_F(MainScript, StateEightAgainOnlyMovesOn) {

@@ -370,6 +370,39 @@ TEST_F(SignInFlow, ReturnToOnTheWebHostIsOpenedAfterSignIn) {
     EXPECT_FALSE(service->WaitRecord({"\"path\":\"/Buddy.do\""}).empty());
 }
 
+TEST_F(SignInFlow, MainMenuTextsOpenTheirServicePagesAndComeBack) {
+    BootToMenu();
+    H().Step(30); // the menu's fade-in
+    struct Case {
+        int id;
+        const char* path;
+        const char* heading;
+    } cases[] = {{101, "/dispatchEditProfile.do?method=myprofile&pg=account", "Account"},
+                 {102, "/zarnival/help/help.jsp?faq=gettingstarted", "Help"},
+                 {103, "/dispatchEditProfile.do?method=myprofile", "Profile"},
+                 {105, "/Buddy.do?method=form", "Friends"},
+                 {106, "/SubmitQuestion.do", "Submit a Question"},
+                 {107, "/Avatar.do?method=builder", "Avatar Builder"}};
+    for (const Case& c : cases) {
+        CastMember* text = H().Member(L"menu button " + std::to_wstring(c.id));
+        ASSERT_NE(text, nullptr) << c.id;
+        EXPECT_TRUE(text->IsVisible()) << c.id;
+        Browser::Reset();
+        std::string shown;
+        Browser::Script({Action::Call([&] { shown = Browser::CurrentPage(); }), Action::Follow("Back To Game")});
+        H().Click(text->GetX() + text->GetW() / 2, text->GetY() + text->GetH() / 2);
+        H().Step();
+        const std::string address = service->Http(c.path);
+        const auto history = Browser::History();
+        ASSERT_FALSE(history.empty()) << c.id;
+        EXPECT_EQ(history[0].address, address) << c.id;
+        EXPECT_NE(shown.find(std::string("<h1>") + c.heading + "</h1>"), std::string::npos) << c.id << shown;
+        EXPECT_EQ(Script()._pendingPage, Debug::S2WS(address)) << "a later sign-in returns there";
+        EXPECT_FALSE(Script().GetWebWindow()->IsShowing()) << "Back To Game closes the page";
+        EXPECT_EQ(Script().GetState(), 11) << "still on the main menu";
+    }
+}
+
 TEST_F(SignInFlow, JoinLinkPicksTheRoomAndStartsTheVariant) {
     BootToMenu();
     Script().OpenPage(Debug::S2WS(service->Http("/Join.do?room=Two+Words&serverlink=S&solo=true&auto=1")));

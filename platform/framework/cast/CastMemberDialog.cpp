@@ -681,6 +681,12 @@ std::wstring LoginDialog::GetPassword() {
     return in ? in->GetText() : L"";
 }
 
+void LoginDialog::SetUsername(const std::wstring& name) {
+    if (CastMemberTextInput* in = GetInput(_userItem))
+        in->SetText(name);
+    FocusInput(_passItem);
+}
+
 bool LoginDialog::CheckFilled() {
     const bool noName = GetUsername().empty();
     if (!noName && !GetPassword().empty())

@@ -278,6 +278,8 @@ public:
     bool CheckFilled();
     // The error line says the sign-in site could not be reached (the section's "unreachable").
     void ShowSiteUnreachable();
+    // A name known already: in its field, and the focus on the password.
+    void SetUsername(const std::wstring& name);
 
 private:
     int _userItem = 20, _passItem = 21, _errorItem = 30;
