@@ -35,12 +35,10 @@ const char* const WebWindow::PAGE_HEAD = "<html><head><title>Zarnival</title></h
 const char* const WebWindow::PAGE_FOOT = "<hr><BR><BR><a href='link://back/'>Back To Game</a></body></html>";
 
 namespace {
+
 // The game window's notice while a page is on its way: the loading page's words and colours.
 const wchar_t* const WAIT_NOTICE = L"NOW LOADING ...";
 const Color WAIT_BACKGROUND(0x01, 0x64, 0x8e, 255);
-} // namespace
-
-namespace {
 
 // An address as logged: its query and fragment may carry names.
 std::string LogAddress(const std::string& address) { return address.substr(0, address.find_first_of("?#")); }

@@ -177,8 +177,8 @@ TEST_F(SignInFlow, SilentSiteKeepsTheGameWindowDrawnAndTheDialogSaysItCouldNotBe
     H().Step();
     ASSERT_NE(TypeIntoLoginDialog(L"tester", L"secret"), nullptr);
 
-    // While the sign-in page is on its way the window system asks for a repaint; once it is
-    // answered (or after a while) the host hangs up.
+    // While the sign-in page is on its way the window system asks for a repaint and the
+    // player clicks Cancel; once both are taken (or after a while) the host hangs up.
     std::atomic<bool> answered{false};
     std::thread host([&] {
         if (!silent.WaitAccepted(1))
@@ -186,10 +186,19 @@ TEST_F(SignInFlow, SilentSiteKeepsTheGameWindowDrawnAndTheDialogSaysItCouldNotBe
         SDL_Event expose{};
         expose.type = SDL_VIDEOEXPOSE;
         SDL_PushEvent(&expose);
+        for (Uint8 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event click{};
+            click.type = type;
+            click.button.button = SDL_BUTTON_LEFT;
+            click.button.x = 480;
+            click.button.y = 344;
+            SDL_PushEvent(&click);
+        }
+        const Uint32 asked = SDL_VIDEOEXPOSEMASK | SDL_MOUSEBUTTONDOWNMASK | SDL_MOUSEBUTTONUPMASK;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!answered && std::chrono::steady_clock::now() < until) {
             SDL_Event e;
-            answered = SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_VIDEOEXPOSEMASK) == 0;
+            answered = SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, asked) == 0;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         silent.HangUp();
@@ -203,7 +212,8 @@ TEST_F(SignInFlow, SilentSiteKeepsTheGameWindowDrawnAndTheDialogSaysItCouldNotBe
     EXPECT_TRUE(answered) << "the game window answered the window system while the page loaded";
     EXPECT_GT(AnimationManager::Instance()->FrameCount() - drawn, 1u) << "drawn while the page loaded";
     EXPECT_FALSE(Script().GetWebWindow()->IsShowing());
-    ASSERT_TRUE(Script().IsLoginDialogShowing());
+    H().Step(2);
+    ASSERT_TRUE(Script().IsLoginDialogShowing()) << "the click made while the web window had the player is gone";
     EXPECT_EQ(OpenDialogId(), 101) << "no downtime dialog";
     DialogItem* error = Script().GetLoginDialog()->GetItemByID(30);
     ASSERT_NE(error, nullptr);
