@@ -383,6 +383,7 @@ TEST_F(SignInFlow, ReturnToOnTheWebHostIsOpenedAfterSignIn) {
 TEST_F(SignInFlow, MainMenuTextsOpenTheirServicePagesAndComeBack) {
     BootToMenu();
     H().Step(30); // the menu's fade-in
+    EXPECT_FALSE(H().LogContains(L"No font is registered")) << "the entries' own face is found";
     struct Case {
         int id;
         const char* path;

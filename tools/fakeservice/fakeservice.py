@@ -437,7 +437,12 @@ class LobbyConnection:
         name = (request.text or "").strip()
         if self.unknown(name):
             return
-        fields = self.scenario.stats.get(name, {})
+        fields = dict(self.scenario.stats.get(name, {}))
+        rated = self.service.host.rated(name) if self.service.host else None
+        if rated:
+            # The rating the game host keeps, unless the scenario names one.
+            fields.setdefault("cr", str(rated[0]))
+            fields.setdefault("ber", str(rated[1]))
         body = "".join("<%s>%s</%s>" % (k, escape(fields.get(k, "0")), k) for k in ("cr", "ber", "ngp", "hs", "tp"))
         body += "<lg>%s</lg>" % escape(fields.get("lg", ""))
         self.send_line("<c2m><stats>%s</stats></c2m>" % body)

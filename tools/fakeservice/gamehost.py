@@ -127,6 +127,57 @@ def answer_key_from_config(path=DEFAULT_CONFIG):
     raise BankError("no [crypto] answerkey in %s" % path)
 
 
+def rating_thresholds_from_config(path=DEFAULT_CONFIG):
+    """[rating] r1..r7 of the client's configuration: the lowest rating of each rank."""
+    values = {}
+    section = None
+    with open(path, encoding="latin-1") as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("[") and line.endswith("]"):
+                section = line[1:-1].strip().lower()
+            elif section == "rating" and "=" in line:
+                key, _, value = line.partition("=")
+                values[key.strip().lower()] = value.strip()
+    try:
+        thresholds = [int(values["r%d" % i]) for i in range(1, 8)]
+    except (KeyError, ValueError):
+        raise BankError("no [rating] r1 to r7 in %s" % path)
+    if thresholds != sorted(thresholds):
+        raise BankError("the [rating] thresholds of %s do not rise" % path)
+    return thresholds
+
+
+def spread_rating(rng, thresholds):
+    """A rating of a rank picked at random, somewhere inside that rank."""
+    rank = rng.randrange(len(thresholds))
+    low = thresholds[rank]
+    if rank + 1 < len(thresholds):
+        high = thresholds[rank + 1] - 1
+        if rank == 0:
+            low = max(low, high - 399)
+    else:
+        high = low + 199
+    return rng.randint(low, high)
+
+
+def rating_changes(players):
+    """players: (name, rating, final points[, won]). Each player's rating after the game: up
+    for the others it beat, down for those it lost to, by how likely that was (K 32); a lone
+    player gains or loses 16 by whether it won its game. Never below 0."""
+    out = {}
+    for name, rating, final, *won in players:
+        others = [(r, f) for n, r, f, *_ in players if n != name]
+        if others:
+            expected = sum(1.0 / (1 + 10 ** ((r - rating) / 400.0)) for r, _ in others) / len(others)
+            actual = sum(1.0 if final > f else 0.5 if final == f else 0.0 for _, f in others) / len(others)
+            delta = round(32 * (actual - expected))
+        else:
+            delta = 16 if won and won[0] else -16
+        out[name] = max(0, rating + delta)
+    return out
+
+
 def unescape_markup(text):
     return text.replace("*amp;", "&").replace("*lt;", "<").replace("*gt;", ">")
 
@@ -146,6 +197,7 @@ class Player:
         self.rating = rating
         self.bot = conn is None
         self.servlet_points = 0  # the last game's result, shown in the lobby entry
+        self.surveyed = []  # survey question ids sent to it, oldest first
         self.reset_game()
 
     def reset_game(self):
@@ -237,7 +289,8 @@ class Room:
         names = [n for n in BOT_NAMES if not self.find(n) and n not in self.used]
         if not names:
             return None
-        bot = Player(self.rng.choice(names), self.next_team(), rating=self.rng.randint(0, 6))
+        name = self.rng.choice(names)
+        bot = Player(name, self.next_team(), rating=self.host.rating_of(name, self.rng))
         self.used.add(bot.name)
         bot.live = self.phase in ("idle", "between")
         self.players.append(bot)
@@ -256,7 +309,7 @@ class Room:
         if old is not None:
             self.remove(old, "again")
         p = Player(name, team if self.team_game and team in (0, 1) else (self.next_team() if self.team_game else 0),
-                   conn)
+                   conn, self.host.rating_of(name))
         p.live = self.phase in ("idle", "between")
         self.players.append(p)
         for other in self.players:
@@ -276,6 +329,8 @@ class Room:
             self.host.log("room %s: %s %s" % (self.name, p.name, why))
         self.lock_requests.discard(p.name)
         self.boots.pop(p.name, None)
+        if not self.people() and self.locked:
+            self.set_locked(False)  # nobody is left who locked it
         if not self.people() and self.phase != "idle" and not self.host.always_play:
             self.round = 0
             self.enter("idle")
@@ -388,6 +443,10 @@ class Room:
         self.rushpot = self.rng.sample(self.host.bank["rushpot"], RUSHPOT_QUESTIONS)
         self.expected = 0
         self.round = 0
+        # The computer players take part from the first round, as people do once their "ing~" is in.
+        for p in self.players:
+            if p.bot and p.live:
+                self.broadcast("ing~%s" % p.name)
         self.start_round()
 
     def start_round(self):
@@ -512,6 +571,9 @@ class Room:
         self.broadcast("rps~%d%s" % (len(scores), "".join("~" + s for s in scores)))
         ranked = [p for p in self.players if p.playing] or [p for p in self.players]
         self.broadcast("go~%d%s" % (len(ranked), "".join("~%s~%d" % (p.name, p.final) for p in ranked)))
+        rated = rating_changes([(p.name, p.rating, p.final, p.for_points) for p in ranked])
+        for p in ranked:
+            p.rating = self.host.set_rating(p.name, rated[p.name])
         self.broadcast("rtg~%d%s" % (len(ranked), "".join("~%s~%d" % (p.name, p.rating) for p in ranked)))
         best = max(ranked, key=lambda p: p.final)
         self.send(best, "awd~4~%d~1" % best.final)
@@ -622,7 +684,15 @@ class Room:
         self.broadcast("ing~%s" % p.name)
 
     def on_rsq(self, p, fields):
-        q = self.rng.choice(self.host.bank["survey"])
+        """A survey question the player was not asked yet; once it has seen them all, any
+        but the last one."""
+        bank = self.host.bank["survey"]
+        fresh = [q for q in bank if q.qid not in p.surveyed]
+        if not fresh:
+            p.surveyed = p.surveyed[-1:]
+            fresh = [q for q in bank if q.qid not in p.surveyed] or bank
+        q = self.rng.choice(fresh)
+        p.surveyed.append(q.qid)
         self.send(p, "sq~%s~%s~%s" % (q.qid, q.text, q.author))
 
     def on_ssa(self, p, fields):
@@ -652,11 +722,16 @@ class Room:
         self.lock_requests.add(p.name)
         needed = (len(self.players) + 1) // 2 - len(self.lock_requests)
         if needed <= 0:
-            self.locked = not self.locked
+            self.set_locked(not self.locked)
             self.lock_requests = set()
             self.broadcast("lrs")
         else:
             self.broadcast("lr~%s~%d" % (p.name, needed))
+
+    def set_locked(self, locked):
+        self.locked = locked
+        self.host.lock_changed(self.name, locked)
+        self.host.log("room %s: %s" % (self.name, "locked" if locked else "unlocked"))
 
     def check_lock_vote(self):
         if self.lock_requests and self.now() - self.lock_since >= Timings.LOCK_VOTE:
@@ -786,9 +861,14 @@ BOT_REPLIES = ["hi!", "haha", "agreed", "good luck", "yes", "nice"]
 class GameHost:
     """Every room's game; the lobby's connections call in, a thread ticks the rooms."""
 
-    def __init__(self, bank, key, bots=3, scale=1.0, seed=1, log=None, rooms=(), web=None, always_play=False):
+    def __init__(self, bank, key, bots=3, scale=1.0, seed=1, log=None, rooms=(), web=None, always_play=False,
+                 thresholds=None):
         self.bank = bank
         self.pc1 = PC1(key)
+        # Ratings on the scale of the client's ranks, one per player name for the whole run.
+        self.thresholds = thresholds or rating_thresholds_from_config()
+        self.ratings = {}
+        self.best = {}
         self.bots = bots
         self.scale = scale
         self.seed = seed
@@ -823,6 +903,28 @@ class GameHost:
             self.web.player_joined(room, player.name, str(player.team) if team_game else "-1")
         else:
             self.web.player_left(room, player.name)
+
+    def rating_of(self, name, rng=None):
+        """The player's rating; a new name gets one of a rank picked at random (people by
+        their name, so a name keeps its rank from run to run)."""
+        if name not in self.ratings:
+            rng = rng or random.Random("%d/%s" % (self.seed, name))
+            self.set_rating(name, spread_rating(rng, self.thresholds))
+        return self.ratings[name]
+
+    def set_rating(self, name, rating):
+        self.ratings[name] = rating
+        self.best[name] = max(rating, self.best.get(name, rating))
+        return rating
+
+    def rated(self, name):
+        """(rating, best rating) of a player the host has rated, else None."""
+        with self.lock:
+            return (self.ratings[name], self.best[name]) if name in self.ratings else None
+
+    def lock_changed(self, room, locked):
+        if self.web is not None:
+            self.web.room_locked(room, locked)
 
     def room(self, name, team_game, bots=None):
         room = self.rooms.get(name)

@@ -7,6 +7,7 @@ and whole games played by scripted clients over TCP under a fast time scale.
 
 import json
 import os
+import random
 import re
 import select
 import socket
@@ -20,6 +21,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import gamehost  # noqa: E402
+import web  # noqa: E402
 from cipher import PC1  # noqa: E402
 
 HANDSHAKE = b"<hdr><type>ovk</type><num>2.1</num><lang>c++</lang></hdr>\0"
@@ -88,6 +90,96 @@ class Bank(unittest.TestCase):
         self.assertEqual([fields[6], host.pc1.decrypt(fields[7]), fields[8]], ["73", b"GREEN", "20"])
         self.assertEqual([fields[12], host.pc1.decrypt(fields[13]), fields[14]], ["71", b"RED|CRIMSON", "50"])
         self.assertEqual(q.average(), 72)  # 0.9 × (50 + 30)
+
+
+class Conn:
+    """A connection's sending side, kept."""
+
+    def __init__(self):
+        self.sent = []
+
+    def send_game(self, text):
+        self.sent.append(text)
+
+    def send_game_xml(self, xml):
+        self.sent.append(xml)
+
+
+class Ratings(unittest.TestCase):
+    THRESHOLDS = [0, 1200, 1400, 1600, 1800, 2000, 2200]
+
+    def rank(self, rating):
+        return sum(1 for t in self.THRESHOLDS[1:] if rating >= t)
+
+    def test_on_the_scale_of_the_clients_ranks_and_spread_over_them(self):
+        self.assertEqual(gamehost.rating_thresholds_from_config(), self.THRESHOLDS)
+        host = gamehost.GameHost(gamehost.load_bank(), KEY, bots=0, rooms=())
+        ratings = [host.rating_of("bot%d" % i, random.Random(i)) for i in range(60)]
+        self.assertTrue(all(0 <= r < 2400 for r in ratings), ratings)
+        self.assertEqual({self.rank(r) for r in ratings}, set(range(7)), "every rank has players")
+        again = gamehost.GameHost(gamehost.load_bank(), KEY, bots=0, rooms=())
+        self.assertEqual(host.rating_of("tester"), again.rating_of("tester"), "a person keeps its rating")
+        self.assertEqual(host.rated("tester"), (host.rating_of("tester"),) * 2)
+        self.assertIsNone(host.rated("nobody"))
+
+    def test_changes_after_a_game(self):
+        cases = [
+            # (name, rating, final[, won]) ..., expected new ratings
+            ([("a", 1500, 900), ("b", 1500, 100)], {"a": 1516, "b": 1484}),
+            ([("a", 2000, 900), ("b", 1200, 100)], {"a": 2000, "b": 1200}),  # the favourite won: as expected
+            ([("a", 2000, 100), ("b", 1200, 900)], {"a": 1968, "b": 1232}),  # the underdog won
+            ([("a", 1500, 500), ("b", 1500, 500)], {"a": 1500, "b": 1500}),
+            ([("a", 10, 0), ("b", 10, 900)], {"a": 0, "b": 26}),
+            ([("a", 1300, 800, True)], {"a": 1316}),
+            ([("a", 1300, 800, False)], {"a": 1284}),
+        ]
+        for players, expected in cases:
+            with self.subTest(players=players):
+                self.assertEqual(gamehost.rating_changes(players), expected)
+
+
+class Survey(unittest.TestCase):
+    def test_a_question_comes_again_only_once_every_one_was_asked(self):
+        host = gamehost.GameHost(gamehost.load_bank(), KEY, bots=0, rooms=())
+        room = gamehost.Room(host, "S_1", False, 0)
+        conn = Conn()
+        p = gamehost.Player("tester", 0, conn)
+        n = len(host.bank["survey"])
+        for _ in range(n + 1):
+            room.on_rsq(p, [])
+        asked = [m.split("~")[1] for m in conn.sent]
+        self.assertEqual(len(set(asked[:n])), n, asked)
+        self.assertNotEqual(asked[n], asked[n - 1], "not the question just answered")
+
+
+class LockedRoom(unittest.TestCase):
+    def test_listed_locked_from_the_vote_until_its_last_person_leaves(self):
+        side = web.WebSide(lambda fields: None, tls=False)
+        side.start()
+        try:
+            host = gamehost.GameHost(gamehost.load_bank(), KEY, bots=0, rooms=(), web=side)
+            room = host.room("Early Birds_6", False, 0)
+            people = [gamehost.Player("p%d" % i, 0, Conn()) for i in range(3)]
+            room.players.extend(people)
+
+            def listed():
+                reply = side.handle(web.Request("main", "http", "GET", "/RoomListServlet", "type=Zarnival+Solo", {},
+                                                b""))
+                found = re.search(r"<name>Early Birds_6</name><numPlayers>\d+</numPlayers><locked>(\d)</locked>",
+                                  reply.body.decode("utf-8"))
+                return found.group(1)
+
+            self.assertEqual(listed(), "0")
+            room.lock_vote(people[0])
+            self.assertEqual(listed(), "0", "one vote of three is not enough")
+            room.lock_vote(people[1])
+            self.assertTrue(room.locked)
+            self.assertEqual(listed(), "1")
+            for p in people:
+                room.remove(p)
+            self.assertEqual(listed(), "0")
+        finally:
+            side.stop()
 
 
 class Client:
@@ -261,6 +353,10 @@ class WholeGames(unittest.TestCase):
         self.assertGreaterEqual(len(names), 4)
         self.assertEqual({t for _, t in me.lobby}, {0}, "solo players are on team 0")
         self.assertEqual(me.got[0], "m~0~0~0~0~0~0~0~0~0~0~0")
+        # The computer players are in the game from its start.
+        first_q = me.codes().index("q")
+        for bot in (n for n in names if n != "tester"):
+            self.assertIn("ing~" + bot, me.got[:first_q], bot)
         self.assertTrue(me.wait(lambda: "q" in me.codes() and me.codes().count("q") >= 4 and "apf" in me.codes()[-3:], 30))
         raw = None
         while "rps" not in me.codes():
@@ -287,6 +383,11 @@ class WholeGames(unittest.TestCase):
         self.assertEqual(int(mine.lstrip("F")), raw, "the raw Rushpot total, no bonus")
         over = next(m for m in me.got if m.startswith("go~")).split("~")
         self.assertGreaterEqual(int(over[1]), 1)
+        rtg = next(m for m in me.got if m.startswith("rtg~")).split("~")
+        ratings = [int(r) for r in rtg[3::2]]
+        self.assertEqual(len(ratings), int(rtg[1]))
+        self.assertTrue(all(0 <= r < 2600 for r in ratings), rtg)
+        self.assertTrue(any(r >= 1200 for r in ratings), "ratings on the scale of the ranks: %s" % rtg)
         # The survey between games.
         me.send("rsq~")
         self.assertTrue(me.wait(lambda: any(m.startswith("sq~") for m in me.got)))

@@ -497,6 +497,14 @@ class WebSide:
             if room is not None:
                 room[2] = str(int(room[2]) + 1 if room[2].isdigit() else 1)
 
+    def room_locked(self, lobby, locked):
+        """The room of that full name locked or opened by its players' vote."""
+        with self.data_lock:
+            for rooms in self.rooms.values():
+                for room in rooms:
+                    if room[1] == lobby:
+                        room[3] = "1" if locked else "0"
+
     def player_left(self, lobby, player):
         base = lobby.rsplit("_", 1)[0] if "_" in lobby else lobby
         with self.data_lock:

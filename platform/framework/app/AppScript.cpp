@@ -155,7 +155,7 @@ void AnimatedAppScript::BuildMenuCast() {
         Font* font = nullptr;
         if (fw::AnimKey(cfg, section, L"font", v))
             font = fw::GetRegisteredFont(v);
-        // A face file and size of the entry's own.
+        // A face file (fontface) and size of the entry's own.
         if (!font && cfg->HasKey(section, L"fontsize"))
             font = fw::RegisteredFont(*cfg, section);
         return font ? font : fw::GetDialogFont();
