@@ -19,6 +19,7 @@
 #include "game/LogicSubScript.h"
 #include "game/QuestionRecord.h"
 #include "game/ZarnLogic.h"
+#include "screens/AvatarLoader.h"
 #include "screens/GameScreen.h"
 #include "screens/PlayerRecord.h"
 #include "screens/RoomInfo.h"
@@ -32,9 +33,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -91,6 +94,8 @@ struct Setup {
     // (-1 none) as the lobby's player list would add her; false leaves the roster empty.
     bool localPlayer = true;
     int localTeam = 0;
+    // false: the room's screen without a lobby connection (before it is made, or once lost).
+    bool connect = true;
 };
 
 // A local port nothing listens on.
@@ -122,8 +127,17 @@ public:
         Audio::ClearPlayedSounds();
     }
     ~GameWorld() {
-        if (_bootStarted)
+        if (_bootStarted) {
+            // The avatar loader's thread waits on the fake clock: it runs on until it ends.
+            if (AvatarLoader* loader = app._script ? app._script->_avatarLoader : nullptr) {
+                loader->PleaseDie();
+                for (int i = 0; i < 1000 && loader->IsRunning(); ++i) {
+                    harness.Advance(20);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            }
             harness.Shutdown();
+        }
         delete TheBot;
         TheBot = nullptr;
         GameTime::Unfreeze();
@@ -292,12 +306,25 @@ private:
             ADD_FAILURE() << "no room list; main script state " << script.GetState();
             return false;
         }
-        // Entering a room: the game screen, then the connection (ZarnMP::Connect without the
-        // sign-in exchange, which the peer does not answer).
+        // Entering a room: the game screen, then the connection.
         script.SetScreen(4);
-        lobbytest::StartNetwork();
         app._roster.Clear();
         app._team = _setup.localTeam;
+        if (_setup.connect && !ConnectToPeer())
+            return false;
+        if (!harness.RunUntil([&] { return script._logic != nullptr; }, 10)) {
+            ADD_FAILURE() << "no game logic; main script state " << script.GetState();
+            return false;
+        }
+        logic = script._logic;
+        if (_setup.localPlayer)
+            AddPlayer(L"anna", _setup.localTeam, 0, false);
+        return true;
+    }
+
+    // ZarnMP::Connect without the sign-in exchange, which the peer does not answer.
+    bool ConnectToPeer() {
+        lobbytest::StartNetwork();
         app._matcher = new ZarnMatcher();
         app._matcher->EnterRoom(Debug::S2WS(peer.url()), &app._listener,
                                 RoomInfo(Debug::S2WS(peer.url()), _setup.lobby == 2 ? L"Team Room_1" : L"Fun Room_1",
@@ -306,13 +333,6 @@ private:
             ADD_FAILURE() << "the lobby connection did not reach the peer";
             return false;
         }
-        if (!harness.RunUntil([&] { return script._logic != nullptr; }, 10)) {
-            ADD_FAILURE() << "no game logic; main script state " << script.GetState();
-            return false;
-        }
-        logic = script._logic;
-        if (_setup.localPlayer)
-            AddPlayer(L"anna", _setup.localTeam, 0, false);
         return true;
     }
 
