@@ -47,6 +47,7 @@ public:
         setup.lobby = mode == GameScreen::TEAM ? 2 : 1;
         setup.localPlayer = false;
         setup.connect = false;
+        world.reset();
         world = std::make_unique<GameWorld>(setup);
         ASSERT_TRUE(world->booted);
         if (!signedIn.empty())
