@@ -645,6 +645,11 @@ void ZarnLogic::Cue(CastMember* member, int code, int value) {
     case PLAY_ROUND_STATE:
         _subScript->ChangeState(31);
         break;
+    case ONE_CUE_STATE:
+        // "apf" came first: a round still taking answers runs out of time as it would have.
+        if (_subScript->GetState() == 20)
+            _subScript->ChangeState(31);
+        break;
     case SURVEY_QUESTION_STATE:
         _subScript->ChangeState(14);
         break;

@@ -19,6 +19,7 @@
 #include "game/LogicSubScript.h"
 #include "game/QuestionRecord.h"
 #include "game/ZarnLogic.h"
+#include "screens/AvatarLoader.h"
 #include "screens/GameScreen.h"
 #include "screens/PlayerRecord.h"
 #include "screens/RoomInfo.h"
@@ -32,9 +33,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -68,6 +71,16 @@ inline std::wstring QuestionMessage(const std::wstring& id, const std::string& t
         a.emplace_back(id + L"A" + std::to_wstring(++n), answer.key, answer.points);
     return QuestionMessage(id, 2, text, a);
 }
+// A "q" message of answers "A1".."An" with the keys and points given top answer first (the
+// server lists them the other way round, and the record turns them back).
+inline std::wstring QuestionTopFirst(const std::vector<std::pair<std::string, int>>& answers, int group = 1,
+                                     const std::wstring& id = L"Q1",
+                                     const std::string& text = "name something in a kitchen drawer") {
+    std::vector<std::tuple<std::wstring, std::string, int>> a;
+    for (size_t i = answers.size(); i-- > 0;)
+        a.emplace_back(L"A" + std::to_wstring(i + 1), answers[i].first, answers[i].second);
+    return QuestionMessage(id, group, text, a);
+}
 // An "sq" message: plain text, "-" for no author.
 inline std::wstring SurveyMessage(const std::wstring& id, const std::wstring& text, const std::wstring& author) {
     return L"sq~" + id + L"~" + text + L"~" + (author.empty() ? std::wstring(L"-") : author);
@@ -80,7 +93,9 @@ struct Setup {
     // The local player ("anna", signed in as "Anna") joins the room's roster on this team
     // (-1 none) as the lobby's player list would add her; false leaves the roster empty.
     bool localPlayer = true;
-    int localTeam = -1;
+    int localTeam = 0;
+    // false: the room's screen without a lobby connection (before it is made, or once lost).
+    bool connect = true;
 };
 
 // A local port nothing listens on.
@@ -112,8 +127,17 @@ public:
         Audio::ClearPlayedSounds();
     }
     ~GameWorld() {
-        if (_bootStarted)
+        if (_bootStarted) {
+            // The avatar loader's thread waits on the fake clock: it runs on until it ends.
+            if (AvatarLoader* loader = app._script ? app._script->_avatarLoader : nullptr) {
+                loader->PleaseDie();
+                for (int i = 0; i < 1000 && loader->IsRunning(); ++i) {
+                    harness.Advance(20);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            }
             harness.Shutdown();
+        }
         delete TheBot;
         TheBot = nullptr;
         GameTime::Unfreeze();
@@ -154,7 +178,7 @@ public:
     // Frames for ms of game time (at least one).
     void Run(unsigned ms) { harness.Step(FramesFor(ms)); }
     // Frames until done (checked before each) for at most ms of game time.
-    bool RunUntil(const std::function<bool()>& done, unsigned ms) {
+    bool RunUntil(const std::function<bool()>& done, unsigned ms = 120000) {
         return harness.RunUntil(done, FramesFor(ms));
     }
     int FramesFor(unsigned ms) const {
@@ -169,6 +193,15 @@ public:
     template <class T> T* ScriptAs() const { return dynamic_cast<T*>(Script()); }
     int ScriptState() const { return Script() ? Script()->GetState() : -1; }
     int LogicState() const { return Logic() ? Logic()->GetState() : -1; }
+    // Frames until the round script is in that state.
+    bool UntilScript(int state, unsigned ms = 120000) {
+        return RunUntil([&] { return ScriptState() == state; }, ms);
+    }
+    // Frames until the round script has left the state it is in and entered that one.
+    bool NextScript(int state, unsigned ms = 120000) {
+        const int from = ScriptState();
+        return RunUntil([&] { return ScriptState() != from; }, ms) && UntilScript(state, ms);
+    }
 
     // ---- the server
     // A game message from the server, through the client's own dispatcher, as the frame's
@@ -232,6 +265,13 @@ public:
                 ids.push_back(e.id);
         return ids;
     }
+    // Sounds asked for by an id the audio module does not know.
+    int UnknownSounds() const {
+        int n = 0;
+        for (const SoundEvent& e : Audio::PlayedSounds())
+            n += e.file.empty();
+        return n;
+    }
     // Members of the current cast with that debug name.
     int CountMembers(const std::wstring& name) {
         int n = 0;
@@ -266,12 +306,25 @@ private:
             ADD_FAILURE() << "no room list; main script state " << script.GetState();
             return false;
         }
-        // Entering a room: the game screen, then the connection (ZarnMP::Connect without the
-        // sign-in exchange, which the peer does not answer).
+        // Entering a room: the game screen, then the connection.
         script.SetScreen(4);
-        lobbytest::StartNetwork();
         app._roster.Clear();
         app._team = _setup.localTeam;
+        if (_setup.connect && !ConnectToPeer())
+            return false;
+        if (!harness.RunUntil([&] { return script._logic != nullptr; }, 10)) {
+            ADD_FAILURE() << "no game logic; main script state " << script.GetState();
+            return false;
+        }
+        logic = script._logic;
+        if (_setup.localPlayer)
+            AddPlayer(L"anna", _setup.localTeam, 0, false);
+        return true;
+    }
+
+    // ZarnMP::Connect without the sign-in exchange, which the peer does not answer.
+    bool ConnectToPeer() {
+        lobbytest::StartNetwork();
         app._matcher = new ZarnMatcher();
         app._matcher->EnterRoom(Debug::S2WS(peer.url()), &app._listener,
                                 RoomInfo(Debug::S2WS(peer.url()), _setup.lobby == 2 ? L"Team Room_1" : L"Fun Room_1",
@@ -280,13 +333,6 @@ private:
             ADD_FAILURE() << "the lobby connection did not reach the peer";
             return false;
         }
-        if (!harness.RunUntil([&] { return script._logic != nullptr; }, 10)) {
-            ADD_FAILURE() << "no game logic; main script state " << script.GetState();
-            return false;
-        }
-        logic = script._logic;
-        if (_setup.localPlayer)
-            AddPlayer(L"anna", _setup.localTeam, 0, false);
         return true;
     }
 
