@@ -5,6 +5,7 @@
 
 #include "tests/support/GameWorld.h"
 
+#include "framework/cast/CastMemberDialog.h"
 #include "game/LogicRound.h"
 #include "game/LogicScoreSummary.h"
 
@@ -21,11 +22,18 @@ inline int RoundState(GameWorld& w) {
 }
 
 // The mode message of a game about to start (team play is the lobby's); the logic then
-// waits for a question.
+// waits for a question, in team play with the start dialog up (the question closes it).
 inline bool StartGame(GameWorld& w) {
     w.Run(100);
     w.Deliver(L"m~0~0~0~0~0~0~0~0~0~0~0");
-    return w.RunUntil([&] { return w.LogicState() == ZarnLogic::WAIT_FOR_QUESTION_STATE; }, 10000);
+    return w.RunUntil(
+        [&] {
+            Cast* cast = w.MainScript().GetCast();
+            CastMemberDialog* dialog = cast ? cast->GetDialog() : nullptr;
+            return w.LogicState() == ZarnLogic::WAIT_FOR_QUESTION_STATE ||
+                   (w.LogicState() == ZarnLogic::START_GAME_STATE && dialog && dialog->GetID() == 119);
+        },
+        10000);
 }
 
 // A round's question; true once the player can answer it.
