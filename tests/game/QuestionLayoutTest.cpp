@@ -43,7 +43,7 @@ bool Meets(const Rectangle& a, const Rectangle& b) {
 
 TEST_P(QuestionLayoutTest, WordsStayClearOfTenScoreRows) {
     const Layout& p = GetParam();
-    fw::test::Options frames = shots::WindowOptions("QUESTION_LAYOUT_X11");
+    fw::test::Options frames = shots::WindowOptions("ROUND_SHOT_X11");
     frames.frameMs = 100;
     GameWorld w{{frames, p.lobby, true, 0}};
     ASSERT_TRUE(w.booted);
@@ -89,8 +89,7 @@ TEST_P(QuestionLayoutTest, WordsStayClearOfTenScoreRows) {
             EXPECT_FALSE(Meets(r, row)) << Debug::WS2S(word->GetText()) << " at " << r.x << "," << r.y << " "
                                         << r.w << "x" << r.h << " meets the row at " << row.x << "," << row.y;
     }
-    // The picture to look at (QUESTION_LAYOUT_SHOTS names its folder).
-    const std::string shot = shots::Path("QUESTION_LAYOUT_SHOTS", "QUESTION_LAYOUT_X11", p.name);
+    const std::string shot = shots::Path("ROUND_SHOT_DIR", "ROUND_SHOT_X11", std::string("summary-") + p.name);
     ASSERT_TRUE(w.Shot(shot));
     shots::ExpectSaved(shot);
 }

@@ -2,6 +2,7 @@
 // first frame, the empty boxes' review, and the result line at the end.
 
 #include "tests/support/GameWorld.h"
+#include "tests/support/ScreenShots.h"
 
 #include "framework/cast/CastMemberTextImage.h"
 #include "framework/gfx/Image.h"
@@ -25,7 +26,7 @@ int Digit(CastMemberImage* digit) {
 class RushpotTimeOutTest : public ::testing::Test {
 protected:
     static fw::test::Options Frames() {
-        fw::test::Options o;
+        fw::test::Options o = shots::WindowOptions("BOARD_SHOT_X11");
         o.frameMs = 100;
         return o;
     }
@@ -63,7 +64,16 @@ protected:
 };
 
 TEST_F(RushpotTimeOutTest, BothPanelsRunOutAndTheResultLineStays) {
-    ASSERT_TRUE(w.RunUntil([&] { return rp->GetState() == 57; }, 600000));
+    ASSERT_TRUE(w.RunUntil([&] { return rp->GetState() == 55; }, 600000));
+    // Well into the result's hold: the line is there in full.
+    w.Run(1500);
+    EXPECT_EQ(rp->GetState(), 55);
+    EXPECT_TRUE(rp->GetFinalTotal()->IsVisible());
+    EXPECT_EQ(rp->GetFinalTotal()->GetAlpha(), 255);
+    const std::string shot = shots::Path("BOARD_SHOT_DIR", "BOARD_SHOT_X11", "rushpot-timeout-result");
+    ASSERT_TRUE(w.Shot(shot));
+    shots::ExpectSaved(shot);
+    ASSERT_TRUE(w.RunUntil([&] { return rp->GetState() == 57; }, 20000));
 
     // Each panel's clock shows its full time from its first frame and counts down once.
     for (const auto& [panel, seconds] : std::map<int, int>{{1, 45}, {2, 50}}) {

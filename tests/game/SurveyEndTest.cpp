@@ -2,6 +2,7 @@
 // board that the next game starts on.
 
 #include "tests/support/GamePlay.h"
+#include "tests/support/ScreenShots.h"
 
 #include "framework/cast/CastMemberButton.h"
 #include "game/AnswerBoxImage.h"
@@ -39,7 +40,7 @@ std::vector<std::pair<std::string, CastMember*>> SurveyLeftovers(GameWorld& w) {
 }
 
 TEST_P(SurveyEndTest, NothingOfTheSurveyStaysOnTheBoard) {
-    fw::test::Options frames;
+    fw::test::Options frames = shots::WindowOptions("BOARD_SHOT_X11");
     frames.frameMs = 100;
     GameWorld w{{frames}};
     ASSERT_TRUE(w.booted);
@@ -77,6 +78,10 @@ TEST_P(SurveyEndTest, NothingOfTheSurveyStaysOnTheBoard) {
     ASSERT_EQ(w.Script(), survey);
     for (const auto& [name, member] : SurveyLeftovers(w))
         EXPECT_FALSE(member->IsVisible()) << name;
+    const std::string shot =
+        shots::Path("BOARD_SHOT_DIR", "BOARD_SHOT_X11", std::string("next-game-after-survey-") + GetParam().name);
+    ASSERT_TRUE(w.Shot(shot));
+    shots::ExpectSaved(shot);
 }
 
 INSTANTIATE_TEST_SUITE_P(Survey, SurveyEndTest,
