@@ -193,6 +193,8 @@ protected:
     virtual LogicSubScript* CreateSurveyQuestion(int ownerState, bool solo, int seconds);
 
 private:
+    // The play round is running, before or after "apf" (logic state 4 or 5).
+    bool PlayRoundRunning() const;
     // 2 joined during the summary, 1 practice, 0 live.
     int RoundScriptMode() const;
     // Every player of the room in or out of scoring, logged.

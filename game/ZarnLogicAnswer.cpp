@@ -245,26 +245,38 @@ void ZarnLogic::SubmitAnswer() {
         return;
     }
 
+    const int subState = _subScript ? _subScript->GetState() : -1;
+    const bool rushpot = _rushpotRound && _subScript;
+    const bool playRound = PlayRoundRunning() && (subState == 20 || subState == 31);
+    const bool survey = _surveyActive && _subScript;
+    if (!rushpot && !playRound && !survey) {
+        // Nothing takes it: nothing stays pending (a kept answer would also silence the
+        // countdown's expiry), and the field stays as the state has it.
+        DebugVar(0, L"   ... Unhandled state:  %d (subscript %d)", GetState(), subState);
+        return;
+    }
     LockAnswerInput();
     _typedAnswer = text;
-    const int subState = _subScript ? _subScript->GetState() : -1;
-    if (_rushpotRound && _subScript) {
+    if (rushpot) {
         DebugVar(0, L"   ... calling Rushpot subscript's VerifyAnswer");
         _subScript->VerifyAnswer();
-    } else if (GetState() == PLAY_ROUND_STATE && (subState == 20 || subState == 31)) {
+    } else if (playRound) {
         DebugVar(0, L"   ... advancing Play Round subscript to TEST_ANSWER_STATE");
         _subScript->ChangeState(21);
-    } else if (_surveyActive && _subScript) {
+    } else {
         DebugVar(0, L"   ... advancing Logic Survey subscript to PROCESS_ANSWER_STATE");
         _subScript->ChangeState(10);
-    } else {
-        DebugVar(0, L"   ... Unhandled state:  %d (subscript %d)", GetState(), subState);
     }
+}
+
+bool ZarnLogic::PlayRoundRunning() const {
+    // "apf" may move the logic on to wait for the round's own end while the player answers.
+    return _subScript && (GetState() == PLAY_ROUND_STATE || GetState() == ONE_CUE_STATE);
 }
 
 void ZarnLogic::PassPressed() {
     if (!_subScript)
         return;
-    if ((GetState() == PLAY_ROUND_STATE && _subScript->GetState() == 20) || GetState() == RUSHPOT_STATE)
+    if ((PlayRoundRunning() && _subScript->GetState() == 20) || GetState() == RUSHPOT_STATE)
         _subScript->PassAnswer();
 }

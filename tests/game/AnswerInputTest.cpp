@@ -127,6 +127,8 @@ TEST(AnswerInput, SubmissionGoesToTheRunningScript) {
         {L".CAT", PLAY, 20, false, false, {21}, 0, L"to TEST_ANSWER_STATE"},
         {L"CAT", ZarnLogic::RUSHPOT_STATE, 12, true, false, {}, 1, L"Rushpot subscript's VerifyAnswer"},
         {L"CAT", ZarnLogic::SURVEY_QUESTION_STATE, 3, false, true, {10}, 0, L"PROCESS_ANSWER_STATE"},
+        // After "apf" the round still takes the answer.
+        {L"CAT", ZarnLogic::ONE_CUE_STATE, 20, false, false, {21}, 0, L"to TEST_ANSWER_STATE"},
         {L"CAT", PLAY, 22, false, false, {}, 0, L"   ... Unhandled state:  4 (subscript 22)"},
         {L"CAT", ZarnLogic::SCORE_SUMMARY_STATE, 20, false, false, {}, 0, L"Unhandled state:  6"},
     };
@@ -139,9 +141,11 @@ TEST(AnswerInput, SubmissionGoesToTheRunningScript) {
         AnswerScript* script = Running(w, c.state, c.scriptState);
         w.logic->_answerInput->SetText(c.text);
         w.logic->SubmitAnswer();
-        EXPECT_EQ(w.logic->GetTypedAnswer(), c.text) << "untrimmed";
-        EXPECT_FALSE(w.logic->_answerEnabled) << "locked on submit";
-        EXPECT_FALSE(w.logic->_submitButton->IsEnabled());
+        // An answer no script takes leaves nothing pending and the field as it was.
+        const bool taken = !c.requested.empty() || c.verifies;
+        EXPECT_EQ(w.logic->GetTypedAnswer(), taken ? std::wstring(c.text) : L"") << "untrimmed";
+        EXPECT_EQ(w.logic->_answerEnabled, !taken) << "locked on submit";
+        EXPECT_EQ(w.logic->_submitButton->IsEnabled(), !taken);
         EXPECT_EQ(script->requested, c.requested);
         EXPECT_EQ(script->verifies, c.verifies);
         EXPECT_TRUE(w.harness.LogContains(c.log));

@@ -386,17 +386,19 @@ TEST(LogicStates, WaitingPromptsComeEveryTwelveSeconds) {
     EXPECT_TRUE(Audio::PlayedSounds().empty());
 }
 
-// The countdown's expiry ends the answering only while nothing is typed.
+// The countdown's expiry ends the answering only while nothing is typed; the Rushpot takes
+// the notice itself, typed answer or not.
 TEST(LogicCues, CountdownExpiry) {
     struct Case {
         int logicState;
         const char* typed;
         int scriptState; // -1: the script is left alone
+        bool handedOn;   // the script's own countdown handler gets the notice
     };
     const Case cases[] = {
-        {ZarnLogic::PLAY_ROUND_STATE, "", 31},      {ZarnLogic::RUSHPOT_STATE, "", 22},
-        {ZarnLogic::SURVEY_QUESTION_STATE, "", 14}, {ZarnLogic::PLAY_ROUND_STATE, "CAT", -1},
-        {ZarnLogic::RUSHPOT_STATE, " ", -1},        {ZarnLogic::SCORE_SUMMARY_STATE, "", -1}};
+        {ZarnLogic::PLAY_ROUND_STATE, "", 31, false},       {ZarnLogic::RUSHPOT_STATE, "", -1, true},
+        {ZarnLogic::SURVEY_QUESTION_STATE, "", 14, false},  {ZarnLogic::PLAY_ROUND_STATE, "CAT", -1, false},
+        {ZarnLogic::RUSHPOT_STATE, " ", -1, true},          {ZarnLogic::SCORE_SUMMARY_STATE, "", -1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.logicState * 100 + static_cast<int>(std::string(c.typed).size()));
         LogicWorld w;
@@ -423,6 +425,7 @@ TEST(LogicCues, CountdownExpiry) {
         } else {
             EXPECT_TRUE(script->requested.empty());
         }
+        EXPECT_EQ(script->countdownCues, c.handedOn ? 1 : 0);
         if (own) {
             w.logic->_countdown = nullptr;
             own.reset();

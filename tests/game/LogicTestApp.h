@@ -10,6 +10,7 @@
 #include "framework/cast/CastMember.h"
 #include "framework/core/Clock.h"
 #include "framework/testing/Harness.h"
+#include "game/CastMemberCountdownTimer.h"
 #include "game/LogicSubScript.h"
 #include "game/ZarnLogic.h"
 #include "screens/PlayerRecord.h"
@@ -48,6 +49,11 @@ public:
     }
     CastMember* GetValue() override { return value; }
     void PassAnswer() override { ++passes; }
+    using LogicSubScript::Cue;
+    void Cue(CastMember* member, int code, int value) override {
+        countdownCues += code == 0 && member && member == static_cast<CastMember*>(_owner->GetCountdown());
+        (void)value;
+    }
 
     // The play round, summary, bonus round and wrap-up end with a cue to the owner.
     void Finish() { _owner->ChangeState(); }
@@ -60,6 +66,7 @@ public:
     std::vector<int> requested;
     CastMember* value = nullptr;
     int passes = 0;
+    int countdownCues = 0;
 };
 
 class TestLogic : public ZarnLogic {

@@ -3,20 +3,26 @@
 // full board, the multiplier intros of rounds 3 and 4, a practice player's early end, and the
 // operator commands at the buzzer and in round 1.
 
-#include "tests/game/RoundTestApp.h"
+#include "tests/support/GameWorld.h"
 #include "tests/support/PrivateRunTree.h"
 
 #include "framework/cast/CastMemberTextImage.h"
+#include "framework/config/ConfigFile.h"
 #include "framework/gfx/Image.h"
 #include "game/CastMemberCountdownTimer.h"
 #include "game/CastMemberNameLabel.h"
 #include "game/CastMemberRoundScore.h"
+#include "game/LogicRound.h"
+#include "game/LogicScoreSummary.h"
+#include "shell/ZarnMPConfigFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwchar>
 
-using roundtest::RoundWorld;
+using gameworld::GameWorld;
+using gameworld::QuestionTopFirst;
 
 namespace {
 
@@ -25,18 +31,24 @@ const std::vector<std::pair<std::string, int>> kFour = {
 
 // A solo room of anna and bob in round `round`, with the question of that round received and
 // the play round running up to the answer field.
-void StartRound(RoundWorld& w, int round = 1,
+void StartRound(GameWorld& w, int round = 1,
                 const std::vector<std::pair<std::string, int>>& answers = kFour) {
-    w.AddPlayer(L"anna", 0);
     w.AddPlayer(L"bob", 0);
     w.logic->_round = round;
     w.logic->_roundIndex = w.logic->_questionCount = round - 1;
-    w.GiveQuestion(answers);
+    w.Deliver(QuestionTopFirst(answers));
     w.logic->ChangeState(ZarnLogic::PLAY_ROUND_STATE);
 }
 
-void ToAnswering(RoundWorld& w) {
-    ASSERT_TRUE(w.Until([&] { return w.InRoundState(LogicRound::ANSWERING); })) << "state " << w.RoundState();
+// A room of the team lobby, or of the solo lobby.
+gameworld::Setup Room(bool team) {
+    gameworld::Setup s;
+    s.lobby = team ? 2 : 1;
+    return s;
+}
+
+void ToAnswering(GameWorld& w) {
+    ASSERT_TRUE(w.RunUntil([&] { return (w.ScriptState() == LogicRound::ANSWERING); })) << "state " << w.ScriptState();
 }
 
 int StrikeColumn(LogicRound* r) {
@@ -47,9 +59,8 @@ int StrikeColumn(LogicRound* r) {
 } // namespace
 
 TEST(PlayRound, RightAnswerIsRevealedCountedAndAnsweredAgain) {
-    RoundWorld w;
+    GameWorld w;
     ASSERT_TRUE(w.booted);
-    w.Connect();
     StartRound(w, 3);
     ToAnswering(w);
     EXPECT_EQ(w.logic->GetCurrentQuestion()->GetId(), L"Q1");
@@ -58,7 +69,7 @@ TEST(PlayRound, RightAnswerIsRevealedCountedAndAnsweredAgain) {
     Audio::ClearPlayedSounds();
 
     w.Answer(L"batteries");
-    ASSERT_TRUE(w.Next(25));
+    ASSERT_TRUE(w.NextScript(25));
     CastMemberTextImage* text = w.logic->_topAnswerTexts[2];
     EXPECT_EQ(text->_textMark, 2);
     EXPECT_EQ(text->GetText(), L"BATTERIES");
@@ -67,14 +78,14 @@ TEST(PlayRound, RightAnswerIsRevealedCountedAndAnsweredAgain) {
     EXPECT_EQ(w.logic->_playerScore, 0) << "points come with the count-up";
     EXPECT_FALSE(w.logic->_allRevealed);
 
-    ASSERT_TRUE(w.Next(LogicRound::ANSWERING));
+    ASSERT_TRUE(w.NextScript(LogicRound::ANSWERING));
     EXPECT_EQ(w.logic->_playerScore, 34) << "17 points times round 3's 2";
-    EXPECT_EQ(w.logic->Round()->GetRoundScore()->GetScore(), 34);
-    EXPECT_EQ(w.logic->Round()->GetRoundScore()->_textMark, 2);
+    EXPECT_EQ(w.ScriptAs<LogicRound>()->GetRoundScore()->GetScore(), 34);
+    EXPECT_EQ(w.ScriptAs<LogicRound>()->GetRoundScore()->_textMark, 2);
     EXPECT_EQ(w.Played(L"AU_ANSWER_REVEAL_DING"), 1);
     EXPECT_EQ(w.Played(L"VO_RIGHT_ANSWER") + w.Played(L"VO_MISC_POSITIVE"), 1);
     EXPECT_EQ(w.Played(L"VO_TRY_AGAIN"), 1);
-    EXPECT_EQ(w.logic->Round()->GetStrikes(), 0);
+    EXPECT_EQ(w.ScriptAs<LogicRound>()->GetStrikes(), 0);
     EXPECT_TRUE(w.harness.LogContains(L"LogicRound::DoState( 30 ) - Restart time [immed]"));
     // The local player's answer is marked in the roster at once, as "ra" would.
     std::vector<PlayerRecord> players;
@@ -85,9 +96,8 @@ TEST(PlayRound, RightAnswerIsRevealedCountedAndAnsweredAgain) {
 }
 
 TEST(PlayRound, ThreeWrongAnswersEndTheRound) {
-    RoundWorld w;
+    GameWorld w;
     ASSERT_TRUE(w.booted);
-    w.Connect();
     StartRound(w);
     ToAnswering(w);
     w.Sent();
@@ -95,15 +105,15 @@ TEST(PlayRound, ThreeWrongAnswersEndTheRound) {
     for (int strike = 1; strike <= 3; ++strike) {
         SCOPED_TRACE(strike);
         w.Answer(L"forks");
-        ASSERT_TRUE(w.Until([&] { return w.InRoundState(33); }));
-        EXPECT_EQ(w.logic->Round()->GetStrikes(), strike);
-        w.Frame();
-        EXPECT_EQ(StrikeColumn(w.logic->Round()), strike - 1);
+        ASSERT_TRUE(w.RunUntil([&] { return (w.ScriptState() == 33); }));
+        EXPECT_EQ(w.ScriptAs<LogicRound>()->GetStrikes(), strike);
+        w.Step();
+        EXPECT_EQ(StrikeColumn(w.ScriptAs<LogicRound>()), strike - 1);
         if (strike < 3) {
-            ASSERT_TRUE(w.Next(LogicRound::ANSWERING));
+            ASSERT_TRUE(w.NextScript(LogicRound::ANSWERING));
         }
     }
-    ASSERT_TRUE(w.Until([&] { return w.InRoundState(LogicRound::END); }));
+    ASSERT_TRUE(w.RunUntil([&] { return (w.ScriptState() == LogicRound::END); }));
     w.Run(200);
     EXPECT_EQ(w.logic->GetState(), ZarnLogic::ONE_CUE_STATE) << "the round's cue";
     EXPECT_EQ(w.Sent(), (std::vector<std::string>{"srai~Q1~FORKS", "srai~Q1~FORKS", "srai~Q1~FORKS"}));
@@ -111,23 +121,22 @@ TEST(PlayRound, ThreeWrongAnswersEndTheRound) {
     EXPECT_EQ(w.Played(L"VO_WRONG_ANSWER") + w.Played(L"VO_MISC_NEGATIVE"), 2) << "none on the third";
     EXPECT_EQ(w.Played(L"VO_STRIKE_ONE") + w.Played(L"VO_STRIKE_TWO") + w.Played(L"VO_STRIKE_THREE"), 3);
     EXPECT_EQ(w.Played(L"VO_STRIKE_THREE"), 1);
-    EXPECT_EQ(w.logic->Round()->GetNameLabel()->GetNextState() == 100 ||
-                  w.logic->Round()->GetNameLabel()->GetState() == 100,
+    EXPECT_EQ(w.ScriptAs<LogicRound>()->GetNameLabel()->GetNextState() == 100 ||
+                  w.ScriptAs<LogicRound>()->GetNameLabel()->GetState() == 100,
               true);
 }
 
 TEST(PlayRound, APassIsOneBlankAndNoWrongAnswerComment) {
-    RoundWorld w;
+    GameWorld w;
     ASSERT_TRUE(w.booted);
-    w.Connect();
     StartRound(w);
     ToAnswering(w);
     w.Sent();
     Audio::ClearPlayedSounds();
-    w.logic->PassPressed();
-    ASSERT_TRUE(w.Next(LogicRound::ANSWERING));
+    w.PressPass();
+    ASSERT_TRUE(w.NextScript(LogicRound::ANSWERING));
     EXPECT_EQ(w.Sent(), std::vector<std::string>{"srai~Q1~ "});
-    EXPECT_EQ(w.logic->Round()->GetStrikes(), 1);
+    EXPECT_EQ(w.ScriptAs<LogicRound>()->GetStrikes(), 1);
     EXPECT_EQ(w.Played(L"VO_WRONG_ANSWER") + w.Played(L"VO_MISC_NEGATIVE") + w.Played(L"VO_TIME_UP"), 0);
     EXPECT_EQ(w.Played(L"VO_STRIKE_ONE"), 1);
     EXPECT_EQ(w.Played(L"VO_TRY_AGAIN_AFTER_STRIKE"), 1);
@@ -148,21 +157,20 @@ TEST(PlayRound, TheClockRunsOut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typed, c.typed + wcslen(c.typed)));
-        RoundWorld w;
+        GameWorld w;
         ASSERT_TRUE(w.booted);
-        w.Connect();
-        StartRound(w);
+            StartRound(w);
         ToAnswering(w);
         w.Sent();
         Audio::ClearPlayedSounds();
         // Typed but never submitted: the clock takes it.
-        w.logic->GetAnswerInput()->SetText(c.typed);
-        ASSERT_TRUE(w.Until([&] { return w.RoundState() > LogicRound::ANSWERING; }, 60000));
-        ASSERT_TRUE(w.Until([&] { return w.InRoundState(25) || w.InRoundState(33); }));
+        w.Type(c.typed);
+        ASSERT_TRUE(w.RunUntil([&] { return w.ScriptState() > LogicRound::ANSWERING; }, 60000));
+        ASSERT_TRUE(w.RunUntil([&] { return (w.ScriptState() == 25) || (w.ScriptState() == 33); }));
         EXPECT_EQ(w.Sent(), c.sent);
-        EXPECT_EQ(w.InRoundState(33), c.strike);
+        EXPECT_EQ((w.ScriptState() == 33), c.strike);
         if (c.strike) {
-            ASSERT_TRUE(w.Until([&] { return w.InRoundState(35); }));
+            ASSERT_TRUE(w.RunUntil([&] { return (w.ScriptState() == 35); }));
             EXPECT_EQ(w.Played(L"VO_TIME_UP"), c.timeUp ? 1 : 0);
         }
     }
@@ -171,32 +179,31 @@ TEST(PlayRound, TheClockRunsOut) {
 TEST(PlayRound, AnAnswerAlreadyOnTheBoard) {
     for (bool lastSecond : {false, true}) {
         SCOPED_TRACE(lastSecond ? "in the last second" : "with time left");
-        RoundWorld w;
+        GameWorld w;
         ASSERT_TRUE(w.booted);
-        w.Connect();
-        StartRound(w);
+            StartRound(w);
         ToAnswering(w);
         w.Answer(L"spoons");
-        ASSERT_TRUE(w.Next(30));
-        ASSERT_TRUE(w.Next(LogicRound::ANSWERING));
+        ASSERT_TRUE(w.NextScript(30));
+        ASSERT_TRUE(w.NextScript(LogicRound::ANSWERING));
         w.Run(1000);
         w.Sent();
         Audio::ClearPlayedSounds();
         if (lastSecond)
             w.logic->GetCountdown()->Start(0);
         w.Answer(L"spoons");
-        w.Frame();
-        w.Frame();
+        w.Step();
+        w.Step();
         EXPECT_EQ(w.Played(L"AU_GOT_THAT_ANSWER"), 1);
         if (!lastSecond) {
-            EXPECT_EQ(w.RoundState(), LogicRound::ANSWERING);
+            EXPECT_EQ(w.ScriptState(), LogicRound::ANSWERING);
             EXPECT_EQ(w.Played(L"VO_GOT_THAT_ANSWER"), 1);
-            EXPECT_EQ(w.logic->Round()->GetStrikes(), 0);
+            EXPECT_EQ(w.ScriptAs<LogicRound>()->GetStrikes(), 0);
             EXPECT_TRUE(w.Sent().empty());
             EXPECT_GT(w.logic->GetCountdown()->GetSecondsLeft(), 1) << "no fresh countdown, the old one runs";
         } else {
-            ASSERT_TRUE(w.Until([&] { return w.InRoundState(35); }));
-            EXPECT_EQ(w.logic->Round()->GetStrikes(), 1);
+            ASSERT_TRUE(w.RunUntil([&] { return (w.ScriptState() == 35); }));
+            EXPECT_EQ(w.ScriptAs<LogicRound>()->GetStrikes(), 1);
             EXPECT_EQ(w.Sent(), std::vector<std::string>{"srai~Q1~"}) << "sent once, as running out of time";
             EXPECT_EQ(w.Played(L"VO_TIME_UP"), 1);
         }
@@ -204,7 +211,7 @@ TEST(PlayRound, AnAnswerAlreadyOnTheBoard) {
 }
 
 TEST(PlayRound, TheLastAnswerFillsTheBoardAndEndsTheRound) {
-    RoundWorld w;
+    GameWorld w;
     ASSERT_TRUE(w.booted);
     StartRound(w, 1, {{"SPOONS", 31}, {"TAPE", 20}, {"PENS", 9}});
     ToAnswering(w);
@@ -213,22 +220,22 @@ TEST(PlayRound, TheLastAnswerFillsTheBoardAndEndsTheRound) {
         EXPECT_TRUE(w.logic->_topAnswerBlanks[p]->IsVisible()) << p;
     EXPECT_EQ(w.Played(L"VO_SURVEY_TOP3_ANSWERS"), 1);
     w.Answer(L"spoons");
-    ASSERT_TRUE(w.Next(LogicRound::ANSWERING));
+    ASSERT_TRUE(w.NextScript(LogicRound::ANSWERING));
     Audio::ClearPlayedSounds();
     w.Answer(L"tape");
-    ASSERT_TRUE(w.Next(LogicRound::ANSWERING));
+    ASSERT_TRUE(w.NextScript(LogicRound::ANSWERING));
     EXPECT_TRUE(w.logic->_oneLeft);
     EXPECT_EQ(w.Played(L"VO_TRY_AGAIN_LAST_ANSWER"), 1);
     Audio::ClearPlayedSounds();
     w.Answer(L"pens");
-    ASSERT_TRUE(w.Until([&] { return w.InRoundState(LogicRound::END_OF_ROUND); }));
+    ASSERT_TRUE(w.RunUntil([&] { return (w.ScriptState() == LogicRound::END_OF_ROUND); }));
     EXPECT_TRUE(w.logic->_allRevealed);
     EXPECT_FALSE(w.logic->_oneLeft);
     EXPECT_EQ(w.Played(L"AU_APPLAUSE_WITH_MUSIC"), 1);
     EXPECT_EQ(w.Played(L"VO_GOT_ALL"), 1);
     EXPECT_EQ(w.Played(L"VO_TRY_AGAIN") + w.Played(L"VO_TRY_AGAIN_LAST_ANSWER"), 0);
     EXPECT_EQ(w.logic->_playerScore, 60);
-    ASSERT_TRUE(w.Until([&] { return w.logic->GetState() == ZarnLogic::ONE_CUE_STATE; }, 2000));
+    ASSERT_TRUE(w.RunUntil([&] { return w.logic->GetState() == ZarnLogic::ONE_CUE_STATE; }, 2000));
 }
 
 TEST(PlayRound, RoundsThreeAndFourAnnounceTheirMultiplier) {
@@ -250,10 +257,8 @@ TEST(PlayRound, RoundsThreeAndFourAnnounceTheirMultiplier) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.round) + (c.team ? " team " : " solo ") + std::to_string(c.red) + ":" +
                      std::to_string(c.blue));
-        RoundWorld w;
+        GameWorld w{Room(c.team)};
         ASSERT_TRUE(w.booted);
-        w.SetTeamMode(c.team);
-        w.AddPlayer(L"anna", 0);
         w.AddPlayer(L"bob", c.team ? 1 : 0);
         if (c.team) {
             w.app._roster.redTotal = c.red;
@@ -264,23 +269,35 @@ TEST(PlayRound, RoundsThreeAndFourAnnounceTheirMultiplier) {
         }
         w.logic->_round = c.round;
         w.logic->_roundIndex = w.logic->_questionCount = c.round - 1;
-        w.GiveQuestion(kFour, 3);
+        w.Deliver(QuestionTopFirst(kFour, 3));
+        // The most sparkles of the burst on the board at once.
+        ConfigFile* burstConfig = w.app._script->_sparkleBurstConfig;
+        ASSERT_NE(burstConfig, nullptr);
+        int burst = 0;
+        w.harness.SetAfterFrame([&] {
+            int n = 0;
+            for (CastMember* m : w.harness.Members())
+                if (auto* image = dynamic_cast<CastMemberImage*>(m))
+                    n += image->AnimConfig() == burstConfig;
+            burst = std::max(burst, n);
+        });
         w.logic->ChangeState(ZarnLogic::PLAY_ROUND_STATE);
-        ASSERT_TRUE(w.Until([&] { return w.InRoundState(12); }));
+        ASSERT_TRUE(w.RunUntil([&] { return (w.ScriptState() == 12); }));
         EXPECT_EQ(w.Played(L"VO_NEXT_ROUND"), 1);
         for (const wchar_t* vo : {L"VO_ROUND3_INTRO", L"VO_ROUND4_AHEAD", L"VO_ROUND4_BEHIND",
                                   L"VO_RED_LEADING", L"VO_BLUE_LEADING"})
             EXPECT_EQ(w.Played(vo), c.voice && std::wstring(vo) == c.voice ? 1 : 0)
                 << std::wstring(vo).size();
         EXPECT_EQ(w.Played(c.banner), 1);
-        EXPECT_TRUE(w.app._script->_burstPending || w.harness.LogContains(L"( 10 ) - Multiplied, part V"));
+        w.harness.SetAfterFrame(nullptr);
+        EXPECT_EQ(burst, burstConfig->Value(L"Defines", L"NUM_SPARKLES", L"0").AsInt()) << "the multiplier's burst";
         EXPECT_EQ(w.Played(L"VO_SURVEY_WOMEN"), 1) << "survey group 3";
-        EXPECT_EQ(w.logic->Round()->GetRoundNum()->GetImage()->GetFrameColumn(), c.round);
+        EXPECT_EQ(w.ScriptAs<LogicRound>()->GetRoundNum()->GetImage()->GetFrameColumn(), c.round);
         if (!c.voice) {
             EXPECT_TRUE(w.harness.LogContains(L"   Team play, teams are tied (no VO)"));
         }
         // Nothing of the announcement stays over the board.
-        ASSERT_TRUE(w.Until([&] { return w.InRoundState(LogicRound::ANSWERING); }));
+        ASSERT_TRUE(w.RunUntil([&] { return (w.ScriptState() == LogicRound::ANSWERING); }));
         for (const wchar_t* name : {L"RoundFlyIn", L"RoundNum", L"ScoresDoubled", L"ScoresDoubledSchw",
                                     L"ScoresTripled", L"ScoresTripledSchw"}) {
             CastMember* m = w.harness.Member(name);
@@ -303,14 +320,13 @@ TEST(PlayRound, RoundOneAndTwoIntros) {
                           {2, false, true, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.round);
-        RoundWorld w;
+        GameWorld w{Room(c.team)};
         ASSERT_TRUE(w.booted);
-        w.SetTeamMode(c.team);
         w.logic->_practiceMode = c.practice;
         StartRound(w, c.round);
-        ASSERT_TRUE(w.Until([&] { return w.InRoundState(1); }));
+        ASSERT_TRUE(w.RunUntil([&] { return (w.ScriptState() == 1); }));
         const unsigned at = w.harness.Now();
-        ASSERT_TRUE(w.Until([&] { return w.InRoundState(2); }));
+        ASSERT_TRUE(w.RunUntil([&] { return (w.ScriptState() == 2); }));
         const unsigned waited = w.harness.Now() - at;
         EXPECT_NEAR(static_cast<int>(waited), c.practice ? 2000 : 1000, 40);
         for (const wchar_t* vo : {L"VO_REDVSBLUE_INTRO", L"VO_SOLO_INTRO", L"VO_NEXT_ROUND"})
@@ -319,41 +335,40 @@ TEST(PlayRound, RoundOneAndTwoIntros) {
 }
 
 TEST(PlayRound, APracticePlayersEndRequestWaitsForTheAnswerField) {
-    RoundWorld w;
+    GameWorld w;
     ASSERT_TRUE(w.booted);
     w.logic->_practiceMode = true;
     StartRound(w);
-    ASSERT_TRUE(w.Until([&] { return w.InRoundState(12); }));
-    w.logic->Round()->RequestEnd();
+    ASSERT_TRUE(w.RunUntil([&] { return (w.ScriptState() == 12); }));
+    w.ScriptAs<LogicRound>()->RequestEnd();
     w.Run(500);
     EXPECT_EQ(w.logic->GetState(), ZarnLogic::PLAY_ROUND_STATE) << "not while the board comes in";
     ToAnswering(w);
     EXPECT_FALSE(w.logic->GetSubmitButton()->IsEnabled()) << "the answer is locked at once";
-    ASSERT_TRUE(w.Until([&] { return w.InRoundState(LogicRound::ANNOUNCE_JOIN); }, 30000));
-    ASSERT_TRUE(w.Until([&] { return w.logic->GetState() == ZarnLogic::SCORE_SUMMARY_STATE; }, 10000))
+    ASSERT_TRUE(w.RunUntil([&] { return (w.ScriptState() == LogicRound::ANNOUNCE_JOIN); }, 30000));
+    ASSERT_TRUE(w.RunUntil([&] { return w.logic->GetState() == ZarnLogic::SCORE_SUMMARY_STATE; }, 10000))
         << "both cues come from the script";
     EXPECT_EQ(w.Played(L"VO_WE_ARE_IN"), 1);
     EXPECT_EQ(w.logic->_playerScore, 0) << "a practice player scores nothing";
-    EXPECT_TRUE(w.logic->Summary() != nullptr);
+    EXPECT_TRUE(w.ScriptAs<LogicScoreSummary>() != nullptr);
 }
 
 TEST(PlayRound, OperatorCommandsAtTheBuzzer) {
     for (bool commands : {true, false}) {
         SCOPED_TRACE(commands ? "commands on" : "commands off");
         testsupport::PrivateRunTree tree; // the setting is saved into cfg/ZarnMP.cfg
-        RoundWorld w;
+        GameWorld w;
         ASSERT_TRUE(w.booted);
         w.app._config->_operatorCommands = commands;
         ASSERT_EQ(LogicRound::OperatorCommandsOn(), commands);
-        w.Connect();
-        StartRound(w, 2);
+            StartRound(w, 2);
         ToAnswering(w);
         w.Sent();
         Audio::ClearPlayedSounds();
-        w.logic->GetAnswerInput()->SetText(L"..ZKYON");
-        ASSERT_TRUE(w.Until([&] { return w.InRoundState(33); }, 60000));
+        w.Type(L"..ZKYON");
+        ASSERT_TRUE(w.RunUntil([&] { return (w.ScriptState() == 33); }, 60000));
         EXPECT_EQ(w.Sent(), std::vector<std::string>{commands ? "srai~Q1~" : "srai~Q1~..ZKYON"});
-        ASSERT_TRUE(w.Until([&] { return w.InRoundState(35); }));
+        ASSERT_TRUE(w.RunUntil([&] { return (w.ScriptState() == 35); }));
         EXPECT_EQ(w.Played(L"VO_TIME_UP"), commands ? 1 : 0);
         EXPECT_FALSE(w.app._script->_showQuestionId) << "never run at the buzzer";
     }
@@ -361,19 +376,82 @@ TEST(PlayRound, OperatorCommandsAtTheBuzzer) {
 
 TEST(PlayRound, ALeapInRoundOneClearsTheRoundsDisplays) {
     testsupport::PrivateRunTree tree;
-    RoundWorld w;
+    GameWorld w;
     ASSERT_TRUE(w.booted);
     w.app._config->_operatorCommands = true;
     StartRound(w, 1);
     ToAnswering(w);
     w.Answer(L"spoons");
-    ASSERT_TRUE(w.Next(LogicRound::ANSWERING));
-    LogicRound* round = w.logic->Round();
+    ASSERT_TRUE(w.NextScript(LogicRound::ANSWERING));
+    LogicRound* round = w.ScriptAs<LogicRound>();
     w.Answer(L"..LEAP3");
-    EXPECT_EQ(round->GetRoundScore()->GetNextState(), 100);
-    EXPECT_EQ(round->GetNameLabel()->GetNextState(), 100);
+    for (CastMember* m : {static_cast<CastMember*>(round->GetRoundScore()), static_cast<CastMember*>(round->GetNameLabel())})
+        EXPECT_TRUE(m->GetState() == 100 || m->GetNextState() == 100);
     EXPECT_FALSE(w.logic->GetSubmitButton()->IsEnabled());
-    w.Frame();
+    w.Step();
     EXPECT_EQ(w.logic->GetState(), ZarnLogic::FINISH_ROUND_STATE);
     EXPECT_EQ(w.logic->_round, 2);
+}
+
+// The server's "apf" can come while the player still answers: the answer, the pass and the
+// clock still reach the round, and the summary follows the round's end in either order.
+TEST(PlayRound, AllPlayersFinishedWhileThePlayerAnswers) {
+    enum Turn { ANSWER, PASS, CLOCK };
+    struct Case {
+        const char* name;
+        Turn turn;
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {
+        {"a right answer", ANSWER, {"srac~Q1~A1"}},
+        {"a pass", PASS, {"srai~Q1~ "}},
+        {"the clock running out", CLOCK, {"srai~Q1~"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameWorld w;
+        ASSERT_TRUE(w.booted);
+        StartRound(w);
+        ToAnswering(w);
+        w.Sent();
+        w.Deliver(L"apf");
+        w.Step();
+        ASSERT_EQ(w.LogicState(), ZarnLogic::ONE_CUE_STATE);
+        if (c.turn == ANSWER)
+            w.Answer(L"spoons");
+        else if (c.turn == PASS)
+            w.PressPass();
+        ASSERT_TRUE(w.RunUntil([&] { return w.ScriptState() != LogicRound::ANSWERING; }, 60000))
+            << "the round never took it";
+        // The reveal (25) or the strike (32) comes once the verdict is sent.
+        ASSERT_TRUE(w.RunUntil([&] { return w.ScriptState() == 25 || w.ScriptState() == 32; }, 20000));
+        EXPECT_EQ(w.Sent(), c.sent);
+        // The rest of the round: passes up to the third strike.
+        LogicRound* round = w.ScriptAs<LogicRound>();
+        ASSERT_NE(round, nullptr);
+        while (round->GetStrikes() < 3) {
+            ASSERT_TRUE(w.UntilScript(LogicRound::ANSWERING)) << "round state " << w.ScriptState();
+            w.PressPass();
+            ASSERT_TRUE(w.RunUntil([&] { return w.ScriptState() != LogicRound::ANSWERING; }));
+        }
+        ASSERT_TRUE(w.RunUntil([&] { return w.LogicState() == ZarnLogic::SCORE_SUMMARY_STATE; }))
+            << "logic state " << w.LogicState() << ", round state " << w.ScriptState();
+        EXPECT_NE(w.ScriptAs<LogicScoreSummary>(), nullptr);
+        EXPECT_FALSE(w.harness.LogContains(L"Unhandled state"));
+    }
+}
+
+TEST(PlayRound, AllPlayersFinishedAfterTheRoundsEnd) {
+    GameWorld w;
+    ASSERT_TRUE(w.booted);
+    StartRound(w);
+    for (int strike = 1; strike <= 3; ++strike) {
+        ToAnswering(w);
+        w.PressPass();
+        ASSERT_TRUE(w.RunUntil([&] { return w.ScriptState() != LogicRound::ANSWERING; }));
+    }
+    ASSERT_TRUE(w.RunUntil([&] { return w.LogicState() == ZarnLogic::ONE_CUE_STATE; }));
+    w.Deliver(L"apf");
+    ASSERT_TRUE(w.RunUntil([&] { return w.LogicState() == ZarnLogic::SCORE_SUMMARY_STATE; }, 1000));
+    EXPECT_NE(w.ScriptAs<LogicScoreSummary>(), nullptr);
 }

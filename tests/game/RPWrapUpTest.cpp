@@ -1,13 +1,13 @@
 // The wrap-up after the Rushpot round: the score table with the bonus rule, the bonus winners
 // credited, the statistics and the awards.
-#include "tests/game/RoundScriptWorld.h"
+#include "tests/support/GameWorld.h"
 
 #include "framework/cast/CastMemberTextImage.h"
 #include "game/LogicRPWrapUp.h"
 
 #include <climits>
 
-using scriptworld::ScriptWorld;
+using gameworld::GameWorld;
 
 namespace {
 
@@ -69,7 +69,8 @@ class RPWrapUpTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(w.booted);
-        w.Connect();
+        // anna played the game: she is scored.
+        w.app._roster.SetIncludedInScoring(L"anna", true);
         w.app._roster.SetPoints(L"anna", 1234);
         w.AddPlayer(L"bob", 0, 0);
         w.AddPlayer(L"cara", 0, 500);
@@ -84,13 +85,13 @@ protected:
     }
     LogicRPWrapUp* Launch() {
         w.logic->ChangeState(ZarnLogic::RUSHPOT_WRAP_UP_STATE);
-        w.Frame();
+        w.Step();
         return w.ScriptAs<LogicRPWrapUp>();
     }
     bool UntilState(LogicRPWrapUp* s, int state) {
         return w.RunUntil([&] { return s->GetState() == state; }, 120000);
     }
-    ScriptWorld w;
+    GameWorld w;
 };
 
 TEST_F(RPWrapUpTest, ScoreTableWinnersAndStatistics) {
@@ -122,7 +123,7 @@ TEST_F(RPWrapUpTest, ScoreTableWinnersAndStatistics) {
     EXPECT_EQ(w.app._roster.GetPoints(L"cara"), 500) << "a for-fun player keeps the game points";
     EXPECT_EQ(w.Played(L"VO_RP_WINNER"), 1);
 
-    w.Frame();
+    w.Step();
     EXPECT_EQ(s->GetStatLabel(1)->GetText(), L"Rushpot:");
     EXPECT_EQ(s->GetStatNumber(0)->GetText(), L"1234");
     EXPECT_EQ(s->GetStatNumber(2)->GetText(), L"5,000");

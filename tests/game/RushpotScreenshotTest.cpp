@@ -2,7 +2,7 @@
 // saved as screenshots: both Rushpot panels in play, the review with the top answers, the
 // result, the wrap-up's final scores and statistics, and the survey question.
 // BOARD_SHOT_DIR keeps the pictures somewhere to look at.
-#include "tests/game/RoundScriptWorld.h"
+#include "tests/support/GameWorld.h"
 
 #include "framework/gfx/Canvas.h"
 #include "game/LogicRPWrapUp.h"
@@ -10,7 +10,7 @@
 #include "game/LogicSurveyQuestion.h"
 #include "tests/support/ScreenShots.h"
 
-using scriptworld::ScriptWorld;
+using gameworld::GameWorld;
 
 namespace {
 
@@ -20,35 +20,34 @@ class RushpotScreenshot : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(w.booted); }
 
-    // Saves the screen; the picture must hold more than the background.
+    // Saves the screen as the last frame drew it; the picture must hold more than the background.
     void Shot(const std::string& name) {
-        w.manager->Flip();
         const std::string path = shots::Path("BOARD_SHOT_DIR", "BOARD_SHOT_X11", name);
         ASSERT_TRUE(w.harness.Screenshot(path)) << path;
         shots::ExpectSaved(path);
     }
     bool Until(const std::function<bool()>& done) { return w.RunUntil(done, 240000); }
 
-    ScriptWorld w{ShotOptions()};
+    GameWorld w{{ShotOptions(), 1, true, 0}};
 };
 
 TEST_F(RushpotScreenshot, PanelsReviewAndResult) {
     for (int i = 1; i <= 4; ++i)
-        w.logic->ReceiveQuestion(ScriptWorld::QuestionMessage(L"R" + std::to_wstring(i), "name a thing", {{"x", 1}}));
+        w.Deliver(gameworld::QuestionMessage(L"R" + std::to_wstring(i), "name a thing", {{"x", 1}}));
     const char* const texts[] = {"name something people do at a wedding", "name a fruit that is yellow",
                                  "name something you take to the beach", "name a famous detective",
                                  "name a reason to call in sick"};
-    const std::vector<std::vector<scriptworld::Answer>> answers = {
+    const std::vector<std::vector<gameworld::Answer>> answers = {
         {{"cry", 12}, {"eat cake", 20}, {"dance", 41}},
         {{"pineapple", 9}, {"lemon", 30}, {"banana", 55}},
         {{"umbrella", 14}, {"sunscreen", 22}, {"towel", 38}},
         {{"poirot", 11}, {"columbo", 19}, {"sherlock holmes", 52}},
         {{"hangover", 15}, {"flu", 26}, {"cold", 33}}};
     for (int i = 0; i < 5; ++i)
-        w.logic->ReceiveQuestion(ScriptWorld::QuestionMessage(L"Q" + std::to_wstring(i + 5), texts[i], answers[i]));
+        w.Deliver(gameworld::QuestionMessage(L"Q" + std::to_wstring(i + 5), texts[i], answers[i]));
     w.app._roster.SetWinner(L"anna", true);
     w.logic->ChangeState(ZarnLogic::RUSHPOT_STATE);
-    w.Frame();
+    w.Step();
     auto* rp = w.ScriptAs<LogicRushpot>();
     ASSERT_NE(rp, nullptr);
 
@@ -60,7 +59,7 @@ TEST_F(RushpotScreenshot, PanelsReviewAndResult) {
             w.Run(1500);
             Shot("rushpot-panel1");
         }
-        w.Submit(panel1[q]);
+        w.Answer(panel1[q]);
     }
     const wchar_t* panel2[] = {L"eat cake", L"banana", L"sunscreen", L"sherlock holmes", L"flu"};
     for (int q = 0; q < 5; ++q) {
@@ -69,7 +68,7 @@ TEST_F(RushpotScreenshot, PanelsReviewAndResult) {
             w.Run(1500);
             Shot("rushpot-panel2");
         }
-        w.Submit(panel2[q]);
+        w.Answer(panel2[q]);
     }
     // The review of panel 2 with the top answers, at its third question.
     ASSERT_TRUE(Until([&] { return rp->GetState() == 42 && w.logic->_roundIndex - 5 == 2; }));
@@ -97,7 +96,7 @@ TEST_F(RushpotScreenshot, WrapUpFinalScoresAndStatistics) {
     w.logic->_awards.push_back({2, 7, 1});
     w.logic->_awards.push_back({5, 250000, 1});
     w.logic->ChangeState(ZarnLogic::RUSHPOT_WRAP_UP_STATE);
-    w.Frame();
+    w.Step();
     auto* s = w.ScriptAs<LogicRPWrapUp>();
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(Until([&] { return s->GetState() == 5 && s->GetRowCount() > 0 && s->GetPrevState() == 4; }));
@@ -115,8 +114,8 @@ TEST_F(RushpotScreenshot, SurveyQuestion) {
     auto* s = w.ScriptAs<LogicSurveyQuestion>();
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(Until([&] { return s->GetState() == 3; }));
-    w.logic->ReceiveSurveyQuestion(
-        ScriptWorld::SurveyMessage(L"SQ1", L"Name something you would find in a garden shed", L"ann@zarn.net"));
+    w.Deliver(
+        gameworld::SurveyMessage(L"SQ1", L"Name something you would find in a garden shed", L"ann@zarn.net"));
     ASSERT_TRUE(Until([&] { return s->GetState() == 9; }));
     w.Run(1200);
     w.logic->GetAnswerInput()->SetText(L"a rusty rake");

@@ -223,3 +223,51 @@ TEST_F(RushpotTest, EarlyEndForAPracticePlayer) {
 }
 
 } // namespace
+
+namespace {
+
+// The countdown runs out while the player answers or passes: the panel ends at once on every
+// path, and an answer taken in the frame of the expiry still counts.
+TEST_F(RushpotTest, ExpiryEndsThePanelWhatTheFrameAlsoTakes) {
+    struct Case {
+        const char* name;
+        // The frame that takes the input, counted from the expiry's frame: in the expiry's own
+        // frame the input comes first, so that answer was given in time.
+        int after;
+        bool pass;
+    };
+    for (const Case& c : {Case{"answer in the expiry's frame", 0, false}, Case{"answer a frame later", 1, false},
+                          Case{"pass a frame later", 1, true}}) {
+        SCOPED_TRACE(c.name);
+        GameWorld world{{fw::test::Options(), 1, true, 0}};
+        ASSERT_TRUE(world.booted);
+        ReceiveGameQuestions(world);
+        world.app._roster.SetWinner(L"anna", true);
+        world.logic->ChangeState(ZarnLogic::RUSHPOT_STATE);
+        world.Step();
+        world.app._roster.SetIncludedInScoring(L"anna", true);
+        auto* rp = world.ScriptAs<LogicRushpot>();
+        ASSERT_NE(rp, nullptr);
+        CastMemberCountdownTimer* clock = world.logic->GetCountdown();
+        const int timeUp = clock->GetCountdownState() + 3;
+        ASSERT_TRUE(world.RunUntil([&] { return clock->GetNextState() == timeUp; }, 120000));
+        ASSERT_EQ(rp->GetState(), 18);
+        // The notice is due 100 ms on: the fourth frame of 28 ms takes it.
+        world.Step(3 + c.after);
+        ASSERT_EQ(clock->GetNextState() == timeUp, c.after == 0) << "the time runs out in the input's frame or before";
+        if (c.pass)
+            world.harness.Click(world.logic->GetPassButton()->GetX() + 10, world.logic->GetPassButton()->GetY() + 10);
+        else
+            world.Type(L"apple\n");
+        world.Step();
+        ASSERT_NE(clock->GetNextState(), timeUp) << "the time has run out";
+        ASSERT_TRUE(world.RunUntil([&] { return rp->GetState() >= 23; }, 3 * world.FrameMs()))
+            << "the panel goes on in state " << rp->GetState();
+        EXPECT_FALSE(world.logic->IsAnswerInputEnabled());
+        EXPECT_EQ(clock->GetState(), 100);
+        EXPECT_EQ(rp->GetText(1, 0)->_textMark, c.after == 0 ? 2 : 0) << "only the answer before 00 counts";
+        EXPECT_EQ(rp->GetText(1, 0)->GetText(), c.after == 0 ? L"APPLE" : L"");
+    }
+}
+
+} // namespace

@@ -1,11 +1,11 @@
 // The survey question between games with the real game logic on the fake clock: waiting for a
 // question, the answer, the countdown text and the end.
-#include "tests/game/RoundScriptWorld.h"
+#include "tests/support/GameWorld.h"
 
 #include "framework/cast/CastMemberTextImage.h"
 #include "game/LogicSurveyQuestion.h"
 
-using scriptworld::ScriptWorld;
+using gameworld::GameWorld;
 
 namespace {
 
@@ -20,7 +20,6 @@ class SurveyQuestionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(w.booted);
-        w.Connect();
         savedY = w.logic->_questionPos.y;
         savedTop = w.logic->_questionY;
     }
@@ -32,11 +31,11 @@ protected:
     // Waits for the request, answers it with a question and runs to the answering state.
     void AskQuestion(LogicSurveyQuestion* s, const std::wstring& id, const std::wstring& author) {
         ASSERT_TRUE(w.RunUntil([&] { return s->GetState() == 3; }, 5000));
-        w.logic->ReceiveSurveyQuestion(ScriptWorld::SurveyMessage(id, L"name a thing in a garden shed", author));
+        w.Deliver(gameworld::SurveyMessage(id, L"name a thing in a garden shed", author));
         ASSERT_TRUE(w.RunUntil([&] { return s->GetState() == 9; }, 60000));
-        w.Frame();
+        w.Step();
     }
-    ScriptWorld w;
+    GameWorld w;
     int savedY = 0;
     int savedTop = 0;
 };
@@ -52,7 +51,7 @@ TEST_F(SurveyQuestionTest, FirstTickShowsOneSecondLessAndTheRoundOverGivesTwenty
 
     w.Run(3000);
     EXPECT_EQ(s->GetSecondsLeft(), 16) << "one step a second";
-    w.logic->ReceiveRoundOver({L"ro", L"10", L"20"});
+    w.Deliver(L"ro~10~20");
     EXPECT_EQ(s->GetCountdownText()->GetText(), L"Next game begins in :26 seconds...");
     w.Run(500);
     EXPECT_EQ(s->GetSecondsLeft(), 26) << "the next step comes a second after the new time";
@@ -79,18 +78,18 @@ TEST_F(SurveyQuestionTest, AnotherQuestionWithNineSecondsLeftTheWaitWithEight) {
     EXPECT_EQ(w.logic->_questionY, savedTop + 50);
     AskQuestion(s, L"SQ3", L"ann");
     w.Sent();
-    w.Submit(L"rake");
+    w.Answer(L"rake");
     ASSERT_TRUE(w.RunUntil([&] { return s->GetState() == 11; }, 10000));
     s->SetSecondsLeft(10);
     ASSERT_TRUE(w.RunUntil([&] { return s->GetState() == 3; }, 5000));
     EXPECT_EQ(s->GetSecondsLeft(), 9);
     EXPECT_EQ(w.Played(L"VO_SURVEY_ANOTHER"), 1);
     EXPECT_TRUE(s->IsInputShown());
-    EXPECT_EQ(w.Sent(), (std::vector<std::string>{"ssa~SQ3~rake", "rsq~"}));
+    EXPECT_EQ(w.Sent(), (std::vector<std::string>{"ssa~SQ3~RAKE", "rsq~"}));
 
     // The next question keeps the field; with 8 s left after the answer the field goes.
     AskQuestion(s, L"SQ4", L"bo");
-    w.Submit(L"hose");
+    w.Answer(L"hose");
     ASSERT_TRUE(w.RunUntil([&] { return s->GetState() == 11; }, 10000));
     s->SetSecondsLeft(9);
     ASSERT_TRUE(w.RunUntil([&] { return s->GetState() == 13; }, 5000));

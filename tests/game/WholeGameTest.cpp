@@ -1,7 +1,7 @@
 // One whole game on the fake clock, the server's messages going through the real dispatcher to
 // the real handlers and every real round script: rounds 1 to 4 with their summaries, the
 // Rushpot round, the wrap-up, the survey question, and back to waiting for the next game.
-#include "tests/game/RoundScriptWorld.h"
+#include "tests/support/GameWorld.h"
 
 #include "game/LogicRPWrapUp.h"
 #include "game/LogicRound.h"
@@ -12,15 +12,20 @@
 
 #include <algorithm>
 
-using scriptworld::ScriptWorld;
+using gameworld::GameWorld;
 
 namespace {
+
+fw::test::Options SlowFrames() {
+    fw::test::Options o;
+    o.frameMs = 56;
+    return o;
+}
 
 class WholeGameFakeClock : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(w.booted);
-        w.Connect();
         w.AddPlayer(L"bob", 0);
     }
     void Receive(const std::wstring& message) { w.app._listener.receivedLobbyGame(Debug::WS2S(message)); }
@@ -41,7 +46,8 @@ protected:
             sent.push_back(m);
     }
 
-    ScriptWorld w;
+    // Frames of 56 ms, as on a loaded machine: the whole game in fewer frames.
+    GameWorld w{{SlowFrames(), 1, true, 0}};
     std::vector<std::string> sent;
     std::vector<std::string> scripts;
 };
@@ -54,10 +60,10 @@ TEST_F(WholeGameFakeClock, FourRoundsRushpotWrapUpSurveyAndTheNextGame) {
     for (int round = 1; round <= 4; ++round) {
         SCOPED_TRACE(round);
         const std::string right = fruit[round - 1];
-        Receive(ScriptWorld::QuestionMessage(L"R" + std::to_wstring(round), "name a fruit",
+        Receive(gameworld::QuestionMessage(L"R" + std::to_wstring(round), "name a fruit",
                                              {{"kiwi", 10}, {"melon", 20}, {right, 40}}));
         ASSERT_TRUE(UntilScript<LogicRound>(20, 60000)) << "the question is up";
-        w.Submit(Debug::S2WS(right));
+        w.Answer(Debug::S2WS(right));
         ASSERT_TRUE(UntilLogic(ZarnLogic::ONE_CUE_STATE)) << "the play round is over";
         Receive(L"apf~");
         ASSERT_TRUE(w.ScriptAs<LogicScoreSummary>() != nullptr || UntilLogic(ZarnLogic::SCORE_SUMMARY_STATE));
@@ -70,14 +76,14 @@ TEST_F(WholeGameFakeClock, FourRoundsRushpotWrapUpSurveyAndTheNextGame) {
 
     // The five Rushpot questions; answers on both panels.
     for (const wchar_t* q : {L"Q5", L"Q6", L"Q7", L"Q8", L"Q9"})
-        Receive(ScriptWorld::QuestionMessage(q, "name a pet", {{"fish", 20}, {"cat", 30}, {"dog", 50}}));
+        Receive(gameworld::QuestionMessage(q, "name a pet", {{"fish", 20}, {"cat", 30}, {"dog", 50}}));
     ASSERT_TRUE(UntilLogic(ZarnLogic::RUSHPOT_STATE, 5000));
     LogicRushpot* rp = w.ScriptAs<LogicRushpot>();
     ASSERT_NE(rp, nullptr);
     for (const wchar_t* text : {L"dog", L"cat", L"fish", L"dog", L"emu", L"cat", L"dog", L"yak", L"cat", L"fish"}) {
         ASSERT_TRUE(w.RunUntil([&] { return rp->GetState() == 18; }, 240000)) << Debug::WS2S(text);
-        w.Submit(text);
-        w.Frame();
+        w.Answer(text);
+        w.Step();
     }
     ASSERT_TRUE(UntilLogic(ZarnLogic::WAIT_FOR_RUSHPOT_SCORES_STATE));
     EXPECT_EQ(w.logic->_rushpotPoints, 50 + 30 + 20 + 50 + 0 + 30 + 50 + 0 + 30 + 20);
@@ -103,10 +109,10 @@ TEST_F(WholeGameFakeClock, FourRoundsRushpotWrapUpSurveyAndTheNextGame) {
     ASSERT_TRUE(UntilScript<LogicSurveyQuestion>(3, 10000));
     Receive(L"sq~SQ1~name a tool~ann");
     ASSERT_TRUE(UntilScript<LogicSurveyQuestion>(9, 30000));
-    w.Submit(L"rake");
+    w.Answer(L"rake");
     ASSERT_TRUE(UntilLogic(ZarnLogic::WAIT_FOR_QUESTION_STATE, 120000)) << "back to waiting for the next game";
     Collect();
-    EXPECT_TRUE(Sent("ssa~SQ1~rake"));
+    EXPECT_TRUE(Sent("ssa~SQ1~RAKE"));
     EXPECT_EQ(w.logic->_round, 1);
     EXPECT_EQ(w.logic->_playerScore, 0);
     EXPECT_EQ(w.app._roster.GetPoints(L"anna"), 0);

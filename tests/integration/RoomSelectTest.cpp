@@ -109,7 +109,10 @@ TEST_F(RoomSelectE2E, SoloRoomsSortedAClickShowsThePlayersADoubleClickJoins) {
     EXPECT_EQ(names[1], L"Trivia Den_8");
     EXPECT_EQ(names[names.size() - 2], L"Closed Door_7") << "locked rooms last";
     EXPECT_EQ(names.back(), L"Quiet_2");
-    EXPECT_TRUE(solo.RoomList().Bar().UpButton().IsVisible() || solo.RoomList().Rooms().Count() > 8);
+    // More rooms than rows: the bar scrolls to the last of them.
+    const int rooms = solo.RoomList().Rooms().Count();
+    ASSERT_GT(rooms, RoomRowSet::ROWS);
+    EXPECT_EQ(solo.RoomList().Bar().GetPositionCount(), rooms - RoomRowSet::ROWS + 1);
     EXPECT_EQ(solo.RoomList().Rows().At(0)._name._text, L"Busy Bees");
     const int full = RowOf(solo, L"Full Circle_10");
     ASSERT_GE(full, 0);

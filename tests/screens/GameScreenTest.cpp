@@ -121,13 +121,21 @@ TEST_F(GameScreenTest, WhosThereShowsSevenRowsAndScrollsForMore) {
     a.Enter(GameScreen::SOLO);
     WhosThereList& list = *S().GetWhosThereList();
     EXPECT_EQ(RowNames().size(), 7u);
-    EXPECT_TRUE(list.Bar().UpButton().IsEnabled() || list.Bar().Thumb().IsVisible());
     EXPECT_EQ(list.Records().Count(), 9);
+    EXPECT_EQ(list.Bar().GetPositionCount(), 3) << "two more rows to scroll to";
+    const std::vector<std::wstring> top = RowNames();
+    list.Bar().Scroll(2);
+    const std::vector<std::wstring> bottom = RowNames();
+    ASSERT_EQ(bottom.size(), 7u);
+    EXPECT_EQ(bottom[0], top[2]) << "scrolled down by two rows";
+    list.Bar().Scroll(0);
+    EXPECT_EQ(RowNames(), top);
 
     for (int i = 3; i < 9; ++i)
         a.app._roster.RemovePlayer(L"p" + std::to_wstring(i));
     S().PlayersChanged();
     EXPECT_EQ(RowNames().size(), 3u);
+    EXPECT_EQ(list.Bar().GetPositionCount(), 1) << "nothing to scroll";
     for (int i = 0; i < WhosThereRowSet::ROWS; ++i) {
         WhosThereCell& row = list.Rows().At(i);
         EXPECT_EQ(row.background.IsVisible(), i < 3) << "row " << i;

@@ -68,6 +68,16 @@ inline std::wstring QuestionMessage(const std::wstring& id, const std::string& t
         a.emplace_back(id + L"A" + std::to_wstring(++n), answer.key, answer.points);
     return QuestionMessage(id, 2, text, a);
 }
+// A "q" message of answers "A1".."An" with the keys and points given top answer first (the
+// server lists them the other way round, and the record turns them back).
+inline std::wstring QuestionTopFirst(const std::vector<std::pair<std::string, int>>& answers, int group = 1,
+                                     const std::wstring& id = L"Q1",
+                                     const std::string& text = "name something in a kitchen drawer") {
+    std::vector<std::tuple<std::wstring, std::string, int>> a;
+    for (size_t i = answers.size(); i-- > 0;)
+        a.emplace_back(L"A" + std::to_wstring(i + 1), answers[i].first, answers[i].second);
+    return QuestionMessage(id, group, text, a);
+}
 // An "sq" message: plain text, "-" for no author.
 inline std::wstring SurveyMessage(const std::wstring& id, const std::wstring& text, const std::wstring& author) {
     return L"sq~" + id + L"~" + text + L"~" + (author.empty() ? std::wstring(L"-") : author);
@@ -80,7 +90,7 @@ struct Setup {
     // The local player ("anna", signed in as "Anna") joins the room's roster on this team
     // (-1 none) as the lobby's player list would add her; false leaves the roster empty.
     bool localPlayer = true;
-    int localTeam = -1;
+    int localTeam = 0;
 };
 
 // A local port nothing listens on.
@@ -154,7 +164,7 @@ public:
     // Frames for ms of game time (at least one).
     void Run(unsigned ms) { harness.Step(FramesFor(ms)); }
     // Frames until done (checked before each) for at most ms of game time.
-    bool RunUntil(const std::function<bool()>& done, unsigned ms) {
+    bool RunUntil(const std::function<bool()>& done, unsigned ms = 120000) {
         return harness.RunUntil(done, FramesFor(ms));
     }
     int FramesFor(unsigned ms) const {
@@ -169,6 +179,15 @@ public:
     template <class T> T* ScriptAs() const { return dynamic_cast<T*>(Script()); }
     int ScriptState() const { return Script() ? Script()->GetState() : -1; }
     int LogicState() const { return Logic() ? Logic()->GetState() : -1; }
+    // Frames until the round script is in that state.
+    bool UntilScript(int state, unsigned ms = 120000) {
+        return RunUntil([&] { return ScriptState() == state; }, ms);
+    }
+    // Frames until the round script has left the state it is in and entered that one.
+    bool NextScript(int state, unsigned ms = 120000) {
+        const int from = ScriptState();
+        return RunUntil([&] { return ScriptState() != from; }, ms) && UntilScript(state, ms);
+    }
 
     // ---- the server
     // A game message from the server, through the client's own dispatcher, as the frame's
@@ -231,6 +250,13 @@ public:
             if (e.state == state && e.listener == listener)
                 ids.push_back(e.id);
         return ids;
+    }
+    // Sounds asked for by an id the audio module does not know.
+    int UnknownSounds() const {
+        int n = 0;
+        for (const SoundEvent& e : Audio::PlayedSounds())
+            n += e.file.empty();
+        return n;
     }
     // Members of the current cast with that debug name.
     int CountMembers(const std::wstring& name) {
