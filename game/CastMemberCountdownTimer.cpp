@@ -97,6 +97,8 @@ void CastMemberCountdownTimer::ShowSeconds(int seconds) {
 void CastMemberCountdownTimer::Start(int seconds) {
     _seconds = seconds;
     _endTime = fw::Ticks() + static_cast<unsigned>(seconds) * 1000u;
+    // The digits show the new time from the first frame of any arrival, not the last count.
+    ShowSeconds(seconds);
 }
 
 void CastMemberCountdownTimer::StartCountdown() {

@@ -164,6 +164,10 @@ bool LogicRound::ShowAnswerOnBoard(ZarnLogic* owner, int position, bool setTextA
 
     box->ChangeState(Define(box, L"REVEAL_STATE"));
     text->StartAnimation(0, false);
+    // The text images serve every round: a long answer's fitting must not carry over.
+    if (Font* normal = text->AnimConfig() ? text->AnimConfig()->RegisteredFont(L"Init") : nullptr)
+        text->SetFont(normal);
+    text->SetSpacing(0, true);
     text->SetText(answer, false);
     text->_textMark = 2;
     int extraY = 0;

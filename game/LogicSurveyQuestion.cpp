@@ -62,6 +62,20 @@ void LogicSurveyQuestion::RestorePosition() {
     _owner->_questionY = _savedQuestionTop;
 }
 
+void LogicSurveyQuestion::HideInput() {
+    if (!_inputShown)
+        return;
+    _inputShown = false;
+    if (CastMemberButton* submit = _owner->GetSubmitButton())
+        submit->ChangeState(100);
+    if (CastMemberButton* pass = _owner->GetPassButton())
+        pass->ChangeState(100);
+    _owner->LockAnswerInput();
+    _owner->ClearAnswerText();
+    if (_owner->_answerBox)
+        _owner->_answerBox->ChangeState(100);
+}
+
 void LogicSurveyQuestion::Start() {
     LogicSubScript::Start();
     _endGraceStart = static_cast<int>(GameTime::Time());
@@ -361,21 +375,13 @@ void LogicSurveyQuestion::DoState(int state) {
     case 15:
         log(L"TIME_RAN_OUT_STATE");
         _answered = false;
+        // The field stays shown while the script waits for another question, so it goes
+        // here whether or not a question is on the board.
+        HideInput();
         if (!_questionShown) {
             _surveyBack->ChangeState(100);
             ChangeState(16);
             break;
-        }
-        if (_inputShown) {
-            _inputShown = false;
-            if (CastMemberButton* submit = o->GetSubmitButton())
-                submit->ChangeState(100);
-            if (CastMemberButton* pass = o->GetPassButton())
-                pass->ChangeState(100);
-            o->LockAnswerInput();
-            o->ClearAnswerText();
-            if (o->_answerBox)
-                o->_answerBox->ChangeState(100);
         }
         _counter = 0;
         ChangeState(11, 100);
@@ -383,8 +389,11 @@ void LogicSurveyQuestion::DoState(int state) {
 
     case 16: {
         log(L"END_SUBSCRIPT_STATE");
-        _inputShown = false;
+        // Nothing of the survey stays over the next game's board.
+        HideInput();
         _surveyBack->ChangeState(100);
+        _surveyTime->ChangeState(100);
+        _surveyAuthor->ChangeState(100);
         Drop(_countdownText);
         if (ZarnMPScript* script = MainScriptOf(o->_app))
             script->CloseDialogs();

@@ -44,6 +44,8 @@ private:
     void CountdownStep();
     // Puts the owner's question area back where it was; once.
     void RestorePosition();
+    // Takes the answer field and its buttons off the board, locked and empty, when shown.
+    void HideInput();
 
     CastMemberTextImage* _countdownText = nullptr;
     bool _answered = false;

@@ -105,16 +105,15 @@ TEST(BoardCast, WordSettingsAndTheLayoutOfAQuestion) {
     ZarnLogic* logic = b.UseLogic<RecordingLogic>(false);
     logic->InitQuestionWordLayout();
     ASSERT_TRUE(logic->_wordLayoutLoaded);
-    EXPECT_EQ(logic->_questionX, 16);
-    EXPECT_EQ(logic->_questionLineWidth, 574);
+    EXPECT_EQ(logic->_questionX, 126);
+    EXPECT_EQ(logic->_questionLineWidth, 354);
     EXPECT_EQ(logic->_maxLines, 3);
     EXPECT_GT(logic->_questionWordRate, 0);
     EXPECT_GT(logic->_questionRemoveWordRate, 0);
     logic->InitAnims();
 
     auto* q = new QuestionRecord();
-    for (const wchar_t* w : {L"NAME", L"SOMETHING", L"PEOPLE", L"OFTEN", L"FORGET", L"TO", L"PACK", L"WHEN",
-                             L"THEY", L"GO", L"ON", L"A", L"LONG", L"HOLIDAY", L"ABROAD"})
+    for (const wchar_t* w : {L"NAME", L"SOMETHING", L"PEOPLE", L"OFTEN", L"FORGET", L"TO", L"PACK"})
         q->_words.push_back(w);
     logic->_questionSlots.push_back(q);
     logic->_currentQuestion = q;

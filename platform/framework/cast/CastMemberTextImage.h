@@ -31,6 +31,7 @@ public:
     // grouped: thousands separated by "," (5200 -> "5,200").
     void SetTextNumber(int number, bool grouped);
     void SetSpacing(int spacing, bool unused = false);
+    int GetSpacing() const { return _style.spacing; }
     void SetFont(Font* font);
     Font* GetFont() const { return _style.font; }
     void SetColor(Color color, bool unused = false);
