@@ -139,7 +139,8 @@ TEST_F(MainScript, NoWrittenFileHoldsThePasswordWithOrWithoutAKeyring) {
         EXPECT_NE(plain.find("name = tester"), std::string::npos) << plain;
         // Every file under the home, players.cfg and the debug log among them, read as it is
         // and deciphered.
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(std::getenv("ZARNIVAL_HOME"))) {
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(std::getenv("ZARNIVAL_HOME"))) {
             if (!entry.is_regular_file())
                 continue;
             std::ifstream in(entry.path(), std::ios::binary);
