@@ -22,7 +22,7 @@ namespace {
 std::atomic<long long> g_live{0};
 std::atomic<long long> g_peak{0};
 
-void Grow(void *p) {
+void Grow(void* p) {
     const long long live = g_live.fetch_add(static_cast<long long>(malloc_usable_size(p))) +
                            static_cast<long long>(malloc_usable_size(p));
     long long peak = g_peak.load();
@@ -30,7 +30,7 @@ void Grow(void *p) {
     }
 }
 
-void Shrink(void *p) {
+void Shrink(void* p) {
     if (p)
         g_live.fetch_sub(static_cast<long long>(malloc_usable_size(p)));
 }
@@ -39,21 +39,29 @@ void Shrink(void *p) {
 // Heap accounting through replacements of the global allocation functions.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
-void *operator new(std::size_t size) {
-    if (void *p = std::malloc(size ? size : 1)) {
+void* operator new(std::size_t size) {
+    if (void* p = std::malloc(size ? size : 1)) {
         Grow(p);
         return p;
     }
     throw std::bad_alloc();
 }
-void *operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void *p) noexcept {
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
     Shrink(p);
     std::free(p);
 }
-void operator delete[](void *p) noexcept { operator delete(p); }
-void operator delete(void *p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void *p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p) noexcept {
+    operator delete(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    operator delete(p);
+}
 
 namespace {
 
@@ -81,7 +89,7 @@ std::wstring Letters(size_t length, bool words) {
     return text;
 }
 
-void Wrap(benchmark::State &state, bool words) {
+void Wrap(benchmark::State& state, bool words) {
     const std::wstring text = Letters(static_cast<size_t>(state.range(0)), words);
     Font font(Debug::S2WS(ZARN_RUN_DIR "/fonts/arial.ttf"), 11, Font::STYLE_NORMAL);
     if (!font.IsValid()) {
@@ -109,8 +117,12 @@ void Wrap(benchmark::State &state, bool words) {
     state.SetComplexityN(state.range(0));
 }
 
-void BM_WrapOneWord(benchmark::State &state) { Wrap(state, false); }
-void BM_WrapWords(benchmark::State &state) { Wrap(state, true); }
+void BM_WrapOneWord(benchmark::State& state) {
+    Wrap(state, false);
+}
+void BM_WrapWords(benchmark::State& state) {
+    Wrap(state, true);
+}
 
 } // namespace
 

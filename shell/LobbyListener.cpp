@@ -132,7 +132,8 @@ void LobbyListener::Hold(const LobbyCacheRecord& record) {
     if (_cache.size() >= MAX_HELD_UPDATES) {
         // A dropped addition leaves a player out until the next list; a dropped removal would
         // keep a departed one listed, so a removal makes room by dropping the last addition.
-        auto lastAdd = std::find_if(_cache.rbegin(), _cache.rend(), [](const LobbyCacheRecord& r) { return r.add; });
+        auto lastAdd =
+            std::find_if(_cache.rbegin(), _cache.rend(), [](const LobbyCacheRecord& r) { return r.add; });
         if (record.add || lastAdd == _cache.rend()) {
             Debug::DebugVar(-1, L"===> Too many held lobby updates: %s of %S dropped",
                             record.add ? L"add" : L"remove", record.player.c_str());

@@ -4,6 +4,7 @@
 #include "framework/core/Thread.h"
 #include "framework/testing/FakeClockScope.h"
 #include "framework/testing/LogCapture.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,15 @@
 #include <vector>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST(Conversions, EveryByteRoundTrips) {
     std::string all;
@@ -94,6 +100,90 @@ TEST(DebugLog, AFullFileMovesAsideOnceAndBeginsAgain) {
     ASSERT_NE(last, std::string::npos);
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(std::stoi(previous.substr(last + 5, 3)) + 1, std::stoi(current.substr(first + 5, 3)));
+}
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+// Run by DebugLog.WaitingLinesSurviveTheEndOfTheProcess in a child of its own: logs, then
+// ends by the signal it is given.
+TEST(DebugLogChild, LogsAndEndsByASignal) {
+    const char* path = std::getenv("ZARN_CRASH_LOG");
+    const char* signal = std::getenv("ZARN_CRASH_SIGNAL");
+    if (!path || !signal)
+        GTEST_SKIP() << "runs as the child of DebugLog.WaitingLinesSurviveTheEndOfTheProcess";
+    const int sig = std::atoi(signal);
+    Debug::SetLogFile(path);
+    Debug::DebugOut(L"info before the end");
+    Debug::DebugVar(0, L"info %d before the end", 2);
+    Debug::DebugVar(-1, L"warning before the end");
+    Debug::DebugOut(L"info after the warning");
+    std::printf("ending\n");
+    std::fflush(stdout);
+    // A sanitizer reports the signal; that report is no failure here.
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    if (sig == SIGKILL)
+        kill(getpid(), SIGKILL);
+    else
+        raise(sig);
+    Debug::DebugOut(L"after the signal");
+    Debug::DebugFlush();
+}
+
+TEST(DebugLog, WaitingLinesSurviveTheEndOfTheProcess) {
+    if (std::getenv("ZARN_CRASH_LOG"))
+        GTEST_SKIP() << "inside the child";
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    self[n] = 0;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const bool sanitizer = true; // its own handler may end the child with its report
+#else
+    const bool sanitizer = false;
+#endif
+    // After kill -9 only what a warning wrote is promised; a crash writes every waiting line.
+    const struct {
+        int sig;
+        bool crash;
+    } cases[] = {{SIGSEGV, true}, {SIGBUS, true}, {SIGFPE, true}, {SIGABRT, true}, {SIGKILL, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(strsignal(c.sig));
+        testsupport::TempFile log("zarnival-crash-log");
+        setenv("ZARN_CRASH_LOG", log.Path().c_str(), 1);
+        setenv("ZARN_CRASH_SIGNAL", std::to_string(c.sig).c_str(), 1);
+        testsupport::ChildProcess child({self, "--gtest_filter=DebugLogChild.*"});
+        unsetenv("ZARN_CRASH_LOG");
+        unsetenv("ZARN_CRASH_SIGNAL");
+        const auto until = testsupport::Clock::now() + std::chrono::seconds(20);
+        std::string line;
+        while ((line = child.ReadLine(until)) != "ending" && !line.empty()) {
+        }
+        EXPECT_EQ(line, "ending");
+        const int status = child.WaitForExit(std::chrono::seconds(20));
+        ASSERT_NE(status, -1) << "the child did not end";
+        if (!sanitizer || c.sig == SIGKILL || c.sig == SIGABRT) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << "status " << status;
+        } else {
+            EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        }
+
+        const std::string text = ReadFile(log.Path());
+        EXPECT_NE(text.find("info before the end\ninfo 2 before the end\nwarning before the end\n"),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("info after the warning") != std::string::npos, c.crash) << text;
+        EXPECT_EQ(text.find("after the signal"), std::string::npos) << text;
+    }
 }
 
 TEST(FakeClock, DelayAdvancesWithoutSleeping) {

@@ -239,7 +239,8 @@ TEST_F(LobbyEvents, AFullHoldKeepsRemovalsAndDropsAdditions) {
     listener().receivedMatcherLobbyRemove("zed");
     EXPECT_EQ(listener().GetCache().size(), LobbyListener::MAX_HELD_UPDATES);
     EXPECT_TRUE(log.Contains(L"===> Too many held lobby updates: add of late dropped"));
-    EXPECT_TRUE(log.Contains(L"===> Too many held lobby updates: add of p199 dropped")) << "room for the removal";
+    EXPECT_TRUE(log.Contains(L"===> Too many held lobby updates: add of p199 dropped"))
+        << "room for the removal";
     listener().SetCaching(false);
     const std::vector<std::wstring> names = Names();
     EXPECT_EQ(std::count(names.begin(), names.end(), L"zed"), 0) << "a departed player is not kept listed";

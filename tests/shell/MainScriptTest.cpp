@@ -4,11 +4,15 @@
 
 #include "MainScriptTestApp.h"
 
-#include "framework/config/ConfigFile.h"
-
 #include "framework/audio/Audio.h"
+#include "framework/config/ConfigCipher.h"
+#include "framework/config/ConfigFile.h"
 #include "game/ZarnLogic.h"
 #include "screens/ZVScreen.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 using mainscripttest::MainScriptFixture;
 using vistrel::test::Browser;
@@ -138,6 +142,48 @@ TEST_F(MainScript, SignInDialogBringsBackTheSavedNameAndSaysOnceThatNoKeyringKee
             ASSERT_FALSE(Script().IsLoginDialogShowing());
         }
         app.reset();
+    }
+}
+
+TEST_F(MainScript, NoWrittenFileHoldsThePasswordWithOrWithoutAKeyring) {
+    // The program writes its files enciphered, with a key that ships beside it: the cipher
+    // hides nothing from a reader, so the password must not be in them at all.
+    struct Enciphered {
+        Enciphered() { ConfigFile::TurnEncryption(true); }
+        ~Enciphered() { ConfigFile::TurnEncryption(false); }
+    } enciphered;
+    const std::string password = "pw-Zq81-never-on-disk";
+    for (bool keyringAnswers : {true, false}) {
+        SCOPED_TRACE(keyringAnswers ? "with a keyring" : "without a keyring");
+        keyring->available = keyringAnswers;
+        keyring->kept.clear();
+        Boot();
+        ASSERT_TRUE(RunToMenu());
+        Script().SaveLogin(L"tester", Debug::S2WS(password));
+        H().Step();
+        Debug::DebugFlush();
+        EXPECT_EQ(keyring->kept.count(L"tester"), keyringAnswers ? 1u : 0u);
+        app.reset();
+
+        const std::string raw = mainscripttest::ReadPlayers();
+        ASSERT_TRUE(fw::cfg::IsEnciphered(raw)) << raw;
+        std::string plain;
+        ASSERT_TRUE(fw::cfg::Decipher(raw, fw::cfg::KeySetting(), plain));
+        EXPECT_NE(plain.find("name = tester"), std::string::npos) << plain;
+        // Every file under the home, players.cfg and the debug log among them, read as it is
+        // and deciphered.
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(std::getenv("ZARNIVAL_HOME"))) {
+            if (!entry.is_regular_file())
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            std::string text = bytes.str();
+            if (fw::cfg::IsEnciphered(text))
+                fw::cfg::Decipher(bytes.str(), fw::cfg::KeySetting(), text);
+            EXPECT_EQ(text.find(password), std::string::npos) << entry.path();
+        }
     }
 }
 

@@ -113,6 +113,24 @@ public:
         return false;
     }
 
+    // Waits for the child to end by itself: its wait status, or -1 when it has not ended in
+    // time (it is then killed).
+    int WaitForExit(std::chrono::milliseconds wait) {
+        if (_pid <= 0)
+            return -1;
+        const auto until = Clock::now() + wait;
+        while (Clock::now() < until) {
+            int status = 0;
+            if (waitpid(_pid, &status, WNOHANG) == _pid) {
+                _pid = -1;
+                return status;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        Kill();
+        return -1;
+    }
+
     void Kill() {
         if (_pid > 0) {
             ::kill(_pid, SIGKILL);

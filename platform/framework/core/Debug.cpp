@@ -2,17 +2,29 @@
 
 #include "framework/core/StringUtils.h"
 
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <unistd.h>
 
 namespace {
 
+// Lines wait here until a flush, a warning or a full buffer writes them; a crash handler
+// writes what is waiting, so the buffer is plain memory, not stdio's.
+constexpr std::size_t LOG_BUFFER = 64u << 10;
+
 struct LogState {
     std::mutex mutex;
-    FILE* file = nullptr;
+    int fd = -1;
+    char buffer[LOG_BUFFER];
+    std::atomic<std::size_t> buffered{0};
     bool fileTried = false;
     std::string filePath;
     bool filePathSet = false;
@@ -29,9 +41,103 @@ struct LogState {
     bool fastFailure = true;
 };
 
+// The state outlives everything (never destroyed: threads may log during exit), so the
+// crash handler may read it at any time.
+LogState* g_state = nullptr;
+
 LogState& State() {
-    static LogState* state = new LogState; // never destroyed: threads may log during exit
+    static LogState* state = g_state = new LogState;
     return *state;
+}
+
+// Only async-signal-safe calls: the crash handler uses it too.
+void WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+void FlushBufferLocked(LogState& st) {
+    const std::size_t n = st.buffered.load();
+    if (n > 0 && st.fd >= 0)
+        WriteAll(st.fd, st.buffer, n);
+    st.buffered = 0;
+}
+
+void AppendLocked(LogState& st, const std::string& bytes) {
+    if (st.buffered.load() + bytes.size() > LOG_BUFFER)
+        FlushBufferLocked(st);
+    if (bytes.size() > LOG_BUFFER) {
+        WriteAll(st.fd, bytes.data(), bytes.size());
+        return;
+    }
+    std::memcpy(st.buffer + st.buffered.load(), bytes.data(), bytes.size());
+    st.buffered += bytes.size();
+}
+
+void CloseFileLocked(LogState& st) {
+    if (st.fd < 0)
+        return;
+    FlushBufferLocked(st);
+    ::close(st.fd);
+    st.fd = -1;
+}
+
+// On a crash the waiting lines are written before the earlier handler (a sanitizer's, say)
+// or the default action ends the program.
+constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
+struct sigaction g_earlier[sizeof CRASH_SIGNALS / sizeof CRASH_SIGNALS[0]];
+
+void OnCrash(int sig, siginfo_t* info, void* context) {
+    LogState* st = g_state;
+    if (st && st->fd >= 0) {
+        const std::size_t n = st->buffered.exchange(0);
+        WriteAll(st->fd, st->buffer, n < LOG_BUFFER ? n : LOG_BUFFER);
+    }
+    for (std::size_t i = 0; i < sizeof CRASH_SIGNALS / sizeof CRASH_SIGNALS[0]; ++i) {
+        if (CRASH_SIGNALS[i] != sig)
+            continue;
+        const struct sigaction& earlier = g_earlier[i];
+        if ((earlier.sa_flags & SA_SIGINFO) && earlier.sa_sigaction)
+            earlier.sa_sigaction(sig, info, context);
+        else if (earlier.sa_handler != SIG_DFL && earlier.sa_handler != SIG_IGN)
+            earlier.sa_handler(sig);
+    }
+    // Raised again with the default action: it ends the program once this handler returns.
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, nullptr);
+    raise(sig);
+}
+
+void InstallCrashHandlerOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (std::size_t i = 0; i < sizeof CRASH_SIGNALS / sizeof CRASH_SIGNALS[0]; ++i) {
+            struct sigaction earlier {};
+            if (sigaction(CRASH_SIGNALS[i], nullptr, &earlier) != 0 || earlier.sa_handler == SIG_IGN)
+                continue;
+            g_earlier[i] = earlier;
+            struct sigaction action {};
+            action.sa_sigaction = OnCrash;
+            action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+            sigemptyset(&action.sa_mask);
+            sigaction(CRASH_SIGNALS[i], &action, nullptr);
+        }
+        // Lines still waiting at a normal exit.
+        std::atexit([] { Debug::DebugFlush(); });
+    });
+}
+
+int OpenForWriting(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
 
 void OpenFileLocked(LogState& st) {
@@ -45,23 +151,25 @@ void OpenFileLocked(LogState& st) {
     }
     if (path.empty())
         return;
-    st.file = std::fopen(path.c_str(), "w");
+    st.fd = OpenForWriting(path);
     st.openPath = path;
     st.written = 0;
+    if (st.fd >= 0)
+        InstallCrashHandlerOnce();
 }
 
 // Keeps the file under its limit: the full part moves aside once, then the file starts anew.
 void RotateIfFullLocked(LogState& st, std::size_t adding) {
-    if (!st.file || st.limit == 0 || st.written == 0 || st.written + adding <= st.limit)
+    if (st.fd < 0 || st.limit == 0 || st.written == 0 || st.written + adding <= st.limit)
         return;
-    std::fclose(st.file);
+    CloseFileLocked(st);
     const std::string old = st.openPath + ".1";
     std::rename(st.openPath.c_str(), old.c_str());
-    st.file = std::fopen(st.openPath.c_str(), "w");
+    st.fd = OpenForWriting(st.openPath);
     st.written = 0;
-    if (st.file) {
+    if (st.fd >= 0) {
         const std::string note = "(the log goes on from " + old + ")\n";
-        std::fwrite(note.data(), 1, note.size(), st.file);
+        AppendLocked(st, note);
         st.written = note.size();
     }
 }
@@ -235,9 +343,12 @@ void Debug::DebugOutLevel(int level, const std::wstring& line) {
         bytes += '\n';
     OpenFileLocked(st);
     RotateIfFullLocked(st, bytes.size());
-    if (st.file) {
-        std::fwrite(bytes.data(), 1, bytes.size(), st.file);
+    if (st.fd >= 0) {
+        AppendLocked(st, bytes);
         st.written += bytes.size();
+        // A warning is on disk before the call returns, whatever ends the program next.
+        if (level < 0)
+            FlushBufferLocked(st);
     }
     if (level <= StderrLevelLocked(st))
         std::fwrite(bytes.data(), 1, bytes.size(), stderr);
@@ -248,8 +359,7 @@ void Debug::DebugOutLevel(int level, const std::wstring& line) {
 void Debug::DebugFlush() {
     LogState& st = State();
     std::lock_guard<std::mutex> lock(st.mutex);
-    if (st.file)
-        std::fflush(st.file);
+    FlushBufferLocked(st);
     std::fflush(stderr);
 }
 
@@ -324,9 +434,7 @@ void Debug::SetLogSizeLimit(std::size_t bytes) {
 void Debug::SetLogFile(const std::string& path) {
     LogState& st = State();
     std::lock_guard<std::mutex> lock(st.mutex);
-    if (st.file)
-        std::fclose(st.file);
-    st.file = nullptr;
+    CloseFileLocked(st);
     st.filePath = path;
     st.filePathSet = true;
     st.fileTried = false;

@@ -52,6 +52,9 @@ public:
     static int AddObserver(Observer observer);
     static void RemoveObserver(int id);
     static void SetStderrLevel(int level);
+    // Lines reach the file at DebugFlush, when the buffer fills, and at once for warnings
+    // (level below 0); on SIGSEGV, SIGBUS, SIGFPE or SIGABRT the waiting lines are written
+    // before the program ends.
     static void SetLogFile(const std::string& path); // empty: no file
     // A log file that would grow past the limit is moved to its name + ".1" (replacing the
     // one there) and begun again, so at most twice the limit is kept; 0: no limit.
