@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
@@ -291,13 +293,25 @@ TEST(ZarnMPConnect, AnUnreachableRoomDeletesTheClientAndGoesToState110) {
     };
     for (const auto& c : cases) {
         RoomInfo room(c.host, L"Fun_1", 3, false, false, false);
+        // Input that comes during the wait is kept for the frames after it; motion is dropped.
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = SDLK_ESCAPE;
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        ASSERT_EQ(SDL_PushEvent(&motion), 0);
+        ASSERT_EQ(SDL_PushEvent(&key), 0);
         const unsigned long frames = b.app.GetAnimationManager()->FrameCount();
         const auto start = std::chrono::steady_clock::now();
         b.app.Connect(room, 1);
         const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 5000) << c.what;
+        SDL_Event left[4];
+        const int kept = SDL_PeepEvents(left, 4, SDL_GETEVENT, SDL_ALLEVENTS);
         if (c.waits) {
             EXPECT_GT(b.app.GetAnimationManager()->FrameCount(), frames + 1) << c.what << ": drawn while waiting";
+            ASSERT_EQ(kept, 1) << c.what;
+            EXPECT_EQ(left[0].type, SDL_KEYDOWN) << c.what;
         }
         EXPECT_EQ(b.app._matcher, nullptr) << c.what;
         EXPECT_EQ(b.app._team, 1) << c.what;
