@@ -47,23 +47,15 @@ test-asan: build-asan
 	cd build/asan && ASAN_OPTIONS=detect_leaks=1 ctest -j $(JOBS) --output-on-failure --timeout 600 \
 		-E '^(HostedGame|LateJoin)\.'
 
-# The threaded suites (lobby socket and reader, avatar loader, servlet readers, shut-down wait)
-# under ThreadSanitizer: any report fails the run. Only the executables that hold them are
-# built, and each runs its share of the suites, all at once.
-TSAN_SUITES := comm_tests screens_tests shell_tests integration_tests framework_tests
-TSAN_FILTER := SocketStream.*:LobbyConnection.*:LobbySession.*:MatcherOrvoComm*:OrvoComm.*:ClientSession.*:$\
-	AvatarLoaderTest.*:AvatarReader.*:ServletReaderTest.*:PopulationServlet.*:RoomListTest.*:ShutdownWait.*:$\
-	Thread.*:HttpGetTest.*
-test-tsan: deps build/tsan/build.ninja
-	cmake --build --preset tsan -j $(JOBS) --target $(TSAN_SUITES) runtree
-	@cd build/tsan/run && pids=""; fail=0; \
-	for s in $(TSAN_SUITES); do \
-		( TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
-			../bin/$$s --gtest_filter='$(TSAN_FILTER)' > ../$$s.log 2>&1 \
-			|| { echo "$$s FAILED under ThreadSanitizer"; tail -60 ../$$s.log; exit 1; } ) & pids="$$pids $$!"; \
-	done; \
-	for p in $$pids; do wait $$p || fail=1; done; \
-	[ $$fail = 0 ] && echo "tsan: the threaded suites ran without a report"; exit $$fail
+# Every suite under ThreadSanitizer, one test per process and all cores at once: any report
+# fails its test. Left out: the whole games against the game host and the late joiners
+# (HostedGame, LateJoin), which take many minutes each under the sanitizer; the fake-clock
+# whole game covers the same code here, and the default run plays them. The fake
+# service's own checks and the driver choice are Python and hold nothing the sanitizer sees.
+TSAN_EXCLUDE := ^(HostedGame|LateJoin|fakeservice|rundriver)\.
+test-tsan: build-tsan
+	cd build/tsan && TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
+		ctest -j $(JOBS) --output-on-failure --timeout 600 -E '$(TSAN_EXCLUDE)'
 
 # Each libFuzzer target runs for FUZZ_SECONDS; all of them at once.
 fuzz: build-fuzz

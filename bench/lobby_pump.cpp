@@ -31,17 +31,15 @@ BENCHMARK(BM_LobbyPumpNothingPending);
 void BM_BareSocketCheck(benchmark::State &state) {
     lobbytest::StartNetwork();
     lobbytest::LoopbackPeer peer;
-    TCPsocket socket = lobbytest::OpenClient(peer.port());
+    TcpSocket *socket = lobbytest::OpenClient(peer.port());
     if (!socket || !peer.accept()) {
+        delete socket;
         state.SkipWithError("no loopback connection");
         return;
     }
-    SDLNet_SocketSet set = SDLNet_AllocSocketSet(1);
-    SDLNet_TCP_AddSocket(set, socket);
     for (auto _ : state)
-        benchmark::DoNotOptimize(SDLNet_CheckSockets(set, 0));
-    SDLNet_FreeSocketSet(set);
-    SDLNet_TCP_Close(socket);
+        benchmark::DoNotOptimize(socket->WaitReadable(0));
+    delete socket;
 }
 BENCHMARK(BM_BareSocketCheck);
 

@@ -1,7 +1,10 @@
 #include "comm/DataInputStream.h"
 
 #include "comm/Log.h"
+#include "comm/TcpSocket.h"
 #include "comm/WirloException.h"
+
+#include <SDL_timer.h>
 
 #include <algorithm>
 #include <cstring>
@@ -21,22 +24,12 @@ void AppendText(std::string &text, const char *data, int length) {
 
 } // namespace
 
-DataInputStream::DataInputStream(TCPsocket socket) : Debug(L"DataInputStream"), _socket(socket) {
-    _set = SDLNet_AllocSocketSet(1);
-    if (_set && _socket)
-        SDLNet_TCP_AddSocket(_set, _socket);
-}
+DataInputStream::DataInputStream(TcpSocket *socket) : Debug(L"DataInputStream"), _socket(socket) {}
 
-DataInputStream::~DataInputStream() {
-    // The set only lists the socket; freeing it leaves the socket itself alone.
-    if (_set)
-        SDLNet_FreeSocketSet(_set);
-}
+DataInputStream::~DataInputStream() = default;
 
 bool DataInputStream::waitReady(int timeoutMs) {
-    if (!_set || !_socket)
-        return false;
-    return SDLNet_CheckSockets(_set, static_cast<Uint32>(timeoutMs)) > 0 && SDLNet_SocketReady(_socket);
+    return _socket && _socket->WaitReadable(timeoutMs);
 }
 
 void DataInputStream::setLimits(int receiveMs, Uint32 deadline) {
@@ -61,7 +54,7 @@ void DataInputStream::awaitMore() {
 
 bool DataInputStream::receiveChunk() {
     char chunk[LINE_CHUNK];
-    const int got = SDLNet_TCP_Recv(_socket, chunk, sizeof chunk);
+    const int got = _socket->Recv(chunk, sizeof chunk);
     if (got < 1)
         return false;
     _pending.append(chunk, static_cast<std::size_t>(got));
@@ -142,7 +135,7 @@ std::string DataInputStream::readString(int n) {
             continue;
         }
         char chunk[STRING_CHUNK];
-        const int got = SDLNet_TCP_Recv(_socket, chunk, want);
+        const int got = _socket->Recv(chunk, want);
         if (got < 1)
             break;
         AppendText(text, chunk, got);
@@ -167,7 +160,7 @@ int DataInputStream::readBytes(char *buffer, int n) {
     int empties = 0;
     while (stored < n) {
         awaitMore();
-        const int got = SDLNet_TCP_Recv(_socket, buffer + stored, n - stored);
+        const int got = _socket->Recv(buffer + stored, n - stored);
         if (got < 0)
             break;
         if (got == 0) {
@@ -192,18 +185,12 @@ bool DataInputStream::isReady(int timeoutMs) {
 void DataInputStream::close() {
     if (!_socket)
         return;
-    TCPsocket socket = _socket;
+    TcpSocket *socket = _socket;
     release();
-    SDLNet_TCP_Close(socket);
+    delete socket;
 }
 
 void DataInputStream::release() {
-    if (_set) {
-        if (_socket)
-            SDLNet_TCP_DelSocket(_set, _socket);
-        SDLNet_FreeSocketSet(_set);
-        _set = nullptr;
-    }
     _socket = nullptr;
     _pending.clear();
     _scanned = 0;

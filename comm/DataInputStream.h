@@ -1,12 +1,14 @@
 #pragma once
-// Reads lines, counted texts and counted bytes from a connected SDL_net socket.
+// Reads lines, counted texts and counted bytes from a connected socket.
 
 #include "framework/core/Debug.h"
 
-#include <SDL_net.h>
+#include <SDL_types.h>
 
 #include <cstddef>
 #include <string>
+
+class TcpSocket;
 
 // The stream reads a socket that someone else made and closes: its destructor leaves the
 // socket open, and so does a failed read (the stream only lets go of it), so the socket's
@@ -19,7 +21,7 @@ public:
     // The longest line readLine accepts (terminator not counted); a longer one is a read failure.
     static constexpr std::size_t MAX_LINE = 1024 * 1024;
 
-    explicit DataInputStream(TCPsocket socket);
+    explicit DataInputStream(TcpSocket *socket);
     ~DataInputStream() override;
     DataInputStream(const DataInputStream &) = delete;
     DataInputStream &operator=(const DataInputStream &) = delete;
@@ -37,7 +39,7 @@ public:
     // hold the reader: no wait longer than receiveMs, none past the deadline (SDL ticks). A
     // line or counted read that runs out of either fails as a time-out.
     void setLimits(int receiveMs, Uint32 deadline);
-    // Drops the socket from the set and closes it.
+    // Closes the socket.
     void close();
     // Forgets the socket without closing it (its owner closes it).
     void release();
@@ -59,11 +61,10 @@ private:
     std::string takeLine(std::size_t terminator);
     [[noreturn]] void failLine(const char *why);
 
-    TCPsocket _socket;
+    TcpSocket *_socket;
     bool _limited = false;
     int _receiveMs = 0;
     Uint32 _deadline = 0;
-    SDLNet_SocketSet _set = nullptr;
     std::string _pending;
     // How much of _pending is known to hold no terminator.
     std::size_t _scanned = 0;

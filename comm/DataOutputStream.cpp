@@ -2,10 +2,11 @@
 
 #include "comm/Log.h"
 #include "comm/SecretMask.h"
+#include "comm/TcpSocket.h"
 #include "comm/WirloException.h"
 
-#include <SDL_error.h>
-
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 void DataOutputStream::flush(bool withNul) {
@@ -13,12 +14,12 @@ void DataOutputStream::flush(bool withNul) {
     if (withNul)
         wire.push_back('\0');
 
-    // SDL_net sends a length as an int; a text beyond that cannot go out whole.
+    // A send takes its length as an int; a text beyond that cannot go out whole.
     const bool fits = wire.size() <= static_cast<std::size_t>(std::numeric_limits<int>::max());
     const int sent =
-        (_socket && fits) ? SDLNet_TCP_Send(_socket, wire.data(), static_cast<int>(wire.size())) : -1;
+        (_socket && fits) ? _socket->Send(wire.data(), static_cast<int>(wire.size())) : -1;
     if (sent < 0 || static_cast<std::size_t>(sent) < wire.size()) {
-        Log::info("SDLNet_TCP_Send failed: ", SDL_GetError());
+        Log::info("SDLNet_TCP_Send failed: ", _socket ? std::strerror(errno) : "no socket");
         throw WirloException("SDLNet_TCP_Send failed: ", 1);
     }
 

@@ -1,14 +1,14 @@
 #pragma once
-// Collects one outgoing text and writes it to an SDL_net socket in a single send.
-
-#include <SDL_net.h>
+// Collects one outgoing text and writes it to a socket in a single send.
 
 #include <string>
+
+class TcpSocket;
 
 // Made on the stack for one message. The socket is not owned.
 class DataOutputStream {
 public:
-    explicit DataOutputStream(TCPsocket socket) : _socket(socket) {}
+    explicit DataOutputStream(TcpSocket *socket) : _socket(socket) {}
     virtual ~DataOutputStream() = default;
     DataOutputStream(const DataOutputStream &) = delete;
     DataOutputStream &operator=(const DataOutputStream &) = delete;
@@ -22,6 +22,6 @@ public:
     const std::string &text() const { return _text; }
 
 private:
-    TCPsocket _socket;
+    TcpSocket *_socket;
     std::string _text;
 };

@@ -2,7 +2,10 @@
 
 #include "comm/DataInputStream.h"
 #include "comm/DataOutputStream.h"
+#include "comm/TcpSocket.h"
 #include "comm/WirloException.h"
+
+#include <SDL_timer.h>
 
 #include <atomic>
 #include <cctype>
@@ -71,16 +74,19 @@ void SplitHost(const std::string& host, std::string& name, Uint16& port) {
 
 std::atomic<int> receiveTimeoutMs{HttpGet::DEFAULT_RECEIVE_TIMEOUT_MS};
 std::atomic<int> requestLimitMs{HttpGet::DEFAULT_REQUEST_LIMIT_MS};
+std::atomic<int> connectTimeoutMs{HttpGet::DEFAULT_CONNECT_TIMEOUT_MS};
 
 } // namespace
 
-void HttpGet::SetLimits(int receiveTimeout, int requestLimit) {
+void HttpGet::SetLimits(int receiveTimeout, int requestLimit, int connectTimeout) {
     receiveTimeoutMs = receiveTimeout > 0 ? receiveTimeout : DEFAULT_RECEIVE_TIMEOUT_MS;
     requestLimitMs = requestLimit > 0 ? requestLimit : DEFAULT_REQUEST_LIMIT_MS;
+    connectTimeoutMs = connectTimeout > 0 ? connectTimeout : DEFAULT_CONNECT_TIMEOUT_MS;
 }
 
 int HttpGet::ReceiveTimeout() { return receiveTimeoutMs; }
 int HttpGet::RequestLimit() { return requestLimitMs; }
+int HttpGet::ConnectTimeout() { return connectTimeoutMs; }
 
 HttpGet::HttpGet() = default;
 
@@ -189,7 +195,7 @@ void HttpGet::ReadMessage(DataInputStream* in) {
 
 void HttpGet::Close() {
     if (_socket != nullptr) {
-        SDLNet_TCP_Close(_socket);
+        delete _socket;
         _socket = nullptr;
     }
 }
@@ -214,14 +220,14 @@ int HttpGet::Get(bool asBytes) {
     std::string name;
     Uint16 port = DEFAULT_PORT;
     SplitHost(_host, name, port);
-    IPaddress address;
-    if (name.empty() || SDLNet_ResolveHost(&address, name.c_str(), port) != 0) {
-        Debug::DebugVar(0, L"Unknown Host while trying to resolve %s", Debug::S2WS(_host).c_str());
-        return 400;
-    }
-    _socket = SDLNet_TCP_Open(&address);
+    std::string why;
+    bool unknownHost = false;
+    _socket = TcpSocket::Open(name, port, connectTimeoutMs, why, &unknownHost);
     if (_socket == nullptr) {
-        Debug::DebugVar(0, L"Could not open Socket %s", Debug::S2WS(_host).c_str());
+        if (unknownHost)
+            Debug::DebugVar(0, L"Unknown Host while trying to resolve %s (%S)", Debug::S2WS(_host).c_str(), why.c_str());
+        else
+            Debug::DebugVar(0, L"Could not open Socket %s (%S)", Debug::S2WS(_host).c_str(), why.c_str());
         return 400;
     }
 
@@ -255,7 +261,7 @@ int HttpGet::Get(bool asBytes) {
             _byteBuffer = nullptr;
         }
     }
-    in.reset(); // before the socket goes: the stream's set still lists it
+    in.reset();
     Close();
     return _status;
 }

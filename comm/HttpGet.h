@@ -4,13 +4,12 @@
 
 #include "framework/core/Debug.h"
 
-#include <SDL_net.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class DataInputStream;
+class TcpSocket;
 
 // One object serves one thread at a time (worker thread: the avatar loader).
 class HttpGet : public Debug {
@@ -23,11 +22,14 @@ public:
     // longest wait for the next bytes, and the longest a whole request may read its reply.
     static constexpr int DEFAULT_RECEIVE_TIMEOUT_MS = 15000;
     static constexpr int DEFAULT_REQUEST_LIMIT_MS = 30000;
+    // The longest the name lookup and the connect of a request may take together.
+    static constexpr int DEFAULT_CONNECT_TIMEOUT_MS = 10000;
 
     // For every request from now on; a value below 1 keeps the default.
-    static void SetLimits(int receiveTimeoutMs, int requestLimitMs);
+    static void SetLimits(int receiveTimeoutMs, int requestLimitMs, int connectTimeoutMs = 0);
     static int ReceiveTimeout();
     static int RequestLimit();
+    static int ConnectTimeout();
 
     HttpGet();
     HttpGet(std::string host, std::string path);
@@ -60,6 +62,6 @@ protected:
     int32_t _status = 400;
     unsigned char* _byteBuffer = nullptr;
     std::string _bodyText;
-    TCPsocket _socket = nullptr;
+    TcpSocket* _socket = nullptr;
     std::string _path;
 };

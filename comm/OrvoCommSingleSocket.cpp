@@ -7,6 +7,7 @@
 #include "comm/MessageBuilder.h"
 #include "comm/MessageParser.h"
 #include "comm/OrvoInputSingleSocket.h"
+#include "comm/TcpSocket.h"
 #include "comm/WirloException.h"
 #include "framework/core/Clock.h"
 
@@ -14,6 +15,7 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 std::atomic<bool> OrvoCommSingleSocket::_triggerHeartBeat{false};
 
@@ -21,6 +23,9 @@ namespace {
 
 const char *const HANDSHAKE = "<hdr><type>ovk</type><num>2.1</num><lang>c++</lang></hdr>";
 const uint16_t DEFAULT_PORT = 80;
+
+int connectTimeoutMs = OrvoCommSingleSocket::DEFAULT_CONNECT_TIMEOUT_MS;
+std::function<void()> whileConnecting;
 
 // Only a plain decimal number from 1 to 65535 is a port.
 uint16_t ParsePort(const std::string &text) {
@@ -39,6 +44,11 @@ uint16_t ParsePort(const std::string &text) {
 
 } // namespace
 
+void OrvoCommSingleSocket::SetConnectWait(int timeoutMs, std::function<void()> whileWaiting) {
+    connectTimeoutMs = timeoutMs > 0 ? timeoutMs : DEFAULT_CONNECT_TIMEOUT_MS;
+    whileConnecting = std::move(whileWaiting);
+}
+
 OrvoCommSingleSocket::OrvoCommSingleSocket(MatcherOrvoComm *owner)
     : _queueMutex(SDL_CreateMutex()), _owner(owner) {
     SetName(L"OrvoCommSingleSocket");
@@ -49,7 +59,7 @@ OrvoCommSingleSocket::~OrvoCommSingleSocket() {
     _closed = true;
     _connected = false;
     if (_socket) {
-        SDLNet_TCP_Close(_socket);
+        delete _socket;
         _socket = nullptr;
     }
     // The thread must be gone before this object's parts are.
@@ -116,13 +126,18 @@ void OrvoCommSingleSocket::getViaRawSocket() {
         Log::info("getViaRawSocket: already connected so bailing!");
         return;
     }
-    if (_host.empty() || SDLNet_ResolveHost(&_address, _host.c_str(), _port) != 0)
-        throw WirloException("UnknownHostException while trying to resolve", 1);
-
     Log::info("connecting, host: ", _host);
-    _socket = SDLNet_TCP_Open(&_address);
+    std::string why;
+    bool unknownHost = false;
+    // A copy: the hook may set a new one.
+    const std::function<void()> waiting = whileConnecting;
+    _socket = TcpSocket::Open(_host, _port, connectTimeoutMs, why, &unknownHost, waiting);
     if (!_socket) {
-        Log::info("Could not open Socket to ", _host);
+        if (unknownHost) {
+            Log::info("UnknownHostException while trying to resolve ", _host + ": " + why);
+            throw WirloException("UnknownHostException while trying to resolve", 1);
+        }
+        Log::info("Could not open Socket to ", _host + ": " + why);
         return;
     }
     try {
@@ -150,7 +165,7 @@ void OrvoCommSingleSocket::close() {
     _connected = false;
     _closed = true;
     if (_socket) {
-        SDLNet_TCP_Close(_socket);
+        delete _socket;
         _socket = nullptr;
     }
 }

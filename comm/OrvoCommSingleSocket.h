@@ -1,20 +1,20 @@
 #pragma once
-// The lobby connection: one SDL_net TCP socket that carries the connect handshake, the
+// The lobby connection: one TCP socket that carries the connect handshake, the
 // queued and batched outgoing messages (each closed by a NUL byte) and the heartbeat.
 
 #include "comm/OrvoComm.h"
 #include "framework/core/Thread.h"
 
-#include <SDL_net.h>
-
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 
 struct SDL_mutex;
 class MatcherOrvoComm;
 class OrvoInputSingleSocket;
+class TcpSocket;
 
 // Every read, parse, callback and write runs on the thread that pumps or sends; the thread
 // this class starts returns at once.
@@ -58,6 +58,11 @@ public:
 
     // Milliseconds without a heartbeat after which the pump sends one.
     static constexpr uint32_t HEARTBEAT_INTERVAL_MS = 25000;
+    // The longest the name lookup and the connect to the lobby take together.
+    static constexpr int DEFAULT_CONNECT_TIMEOUT_MS = 5000;
+    // For every connect from now on (a time-out below 1 keeps the default): whileWaiting runs
+    // about every 25 ms while the connect waits. The connect runs on the caller's thread.
+    static void SetConnectWait(int timeoutMs, std::function<void()> whileWaiting);
 
 protected:
     // The reader this connection starts at its handshake: the owner's.
@@ -75,13 +80,12 @@ protected:
 private:
     MessageBuilder *_builder = nullptr;
     bool _closed = false;
-    IPaddress _address{};
     std::string _host;
     MessageParser *_parser = nullptr;
     std::string _typeName;
     uint16_t _port = 80;
     bool _connected = false;
-    TCPsocket _socket = nullptr;
+    TcpSocket *_socket = nullptr;
     SDL_mutex *_queueMutex;
     std::list<std::string> _outgoing;
     long _throttle = 50;

@@ -25,6 +25,7 @@ ServletReader::ServletReader() : _mutex(SDL_CreateMutex()) {
 
 ServletReader::~ServletReader() {
     CleanUp();
+    SDL_DestroyMutex(_mutex);
 }
 
 void ServletReader::SetHost(std::string host) {
@@ -124,11 +125,16 @@ void ServletReader::GetTextChildren(XMLElement* element, std::map<std::wstring, 
 }
 
 void ServletReader::CleanUp() {
-    if (_mutex) {
-        SDL_DestroyMutex(_mutex);
-        _mutex = nullptr;
-    }
+    // The readers are global and outlive each application object, so the lock stays: a later
+    // application's loader thread uses it. Only what this application asked for goes.
+    Locked lock(_mutex);
     _xml.reset();
+    _rawText.clear();
+    _replyPath.clear();
+    _wantedHost.clear();
+    _wantedPath.clear();
+    _newData = false;
+    _refreshWanted = false;
 }
 
 bool ServletReader::RefreshFlagged(const std::atomic<bool>* running) {

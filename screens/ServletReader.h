@@ -44,7 +44,8 @@ public:
     XMLElement* GetXmlFor(const std::string& path);
     // Each child's text by its name ("1" for an empty text).
     static void GetTextChildren(XMLElement* element, std::map<std::wstring, std::wstring>& out);
-    // The mutex and the parsed reply go; a second call does nothing.
+    // Back to the state of a new reader: the reply, the wanted host and path and the refresh
+    // flag go. The lock lives as long as the reader.
     void CleanUp();
 
     // The loader's pass over the four readers: the room and player lists mark the current
@@ -60,7 +61,7 @@ protected:
     std::string _replyPath;
     std::string _wantedHost;
     std::string _wantedPath;
-    SDL_mutex* _mutex = nullptr;
+    SDL_mutex* const _mutex;
     std::atomic<bool> _refreshWanted{false};
     std::unique_ptr<XMLElement> _xml;
     bool _newData = false;

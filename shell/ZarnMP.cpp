@@ -151,7 +151,8 @@ bool ZarnMP::OnInit(int argc, char** argv) {
     _config = new ZarnMPConfigFile(L"cfg/ZarnMP.cfg", false);
     _avatarHost = _config->Value(L"net", L"avatarhost", L"NoDefault").AsString();
     HttpGet::SetLimits(_config->Value(L"net", L"httpreceivetimeout", HttpGet::DEFAULT_RECEIVE_TIMEOUT_MS).AsInt(),
-                       _config->Value(L"net", L"httprequestlimit", HttpGet::DEFAULT_REQUEST_LIMIT_MS).AsInt());
+                       _config->Value(L"net", L"httprequestlimit", HttpGet::DEFAULT_REQUEST_LIMIT_MS).AsInt(),
+                       _config->Value(L"net", L"httpconnecttimeout", HttpGet::DEFAULT_CONNECT_TIMEOUT_MS).AsInt());
     _netName = _config->Value(L"net", L"netname", L"NoDefault").AsString();
     // The service's key for the answer keys; set before anything is deciphered. Without it
     // no typed answer could ever match, so the client does not start.

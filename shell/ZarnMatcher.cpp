@@ -1,6 +1,7 @@
 #include "shell/ZarnMatcher.h"
 
 #include "comm/MatcherOrvoComm.h"
+#include "comm/OrvoCommSingleSocket.h"
 #include "comm/WirloException.h"
 #include "framework/audio/Sound.h"
 #include "framework/core/Clock.h"
@@ -64,6 +65,15 @@ void ZarnMatcher::EnterRoom(const std::wstring& host, LobbyListener* listener, c
     _comm.reset();
     _lost = false;
     _lostMessage.clear();
+    // The connect runs inside the frame that joins: the window stays drawn while it waits.
+    OrvoCommSingleSocket::SetConnectWait(
+        (app && app->_config) ? app->_config->Value(L"net", L"lobbyconnecttimeout",
+                                                    OrvoCommSingleSocket::DEFAULT_CONNECT_TIMEOUT_MS).AsInt()
+                              : 0,
+        [] {
+            if (Framework* framework = Framework::GetApp())
+                framework->KeepWindowAlive();
+        });
     _comm = std::make_unique<MatcherOrvoComm>(WS2S(host), listener, "OrvoCommSingleSocket");
     if (listener)
         listener->SetCaching(false);

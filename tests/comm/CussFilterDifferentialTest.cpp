@@ -269,7 +269,16 @@ std::string RandomLine(std::mt19937& rng, const std::vector<std::string>& pieces
     return line;
 }
 
+// The filter runs on one thread, and TSan makes it many times slower: there a tenth of the
+// lines is compared.
+#if defined(__SANITIZE_THREAD__)
+constexpr int LINE_SHARE = 10;
+#else
+constexpr int LINE_SHARE = 1;
+#endif
+
 void Compare(const Lists& lists, int lines) {
+    lines /= LINE_SHARE;
     ASSERT_TRUE(CussFilter::LoadListsText(lists.text, "differential"));
     std::vector<std::string> pieces;
     for (const auto* list : {&lists.sites, &lists.words})

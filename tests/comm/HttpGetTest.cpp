@@ -4,6 +4,7 @@
 
 #include "comm/OrvoComm.h"
 #include "framework/testing/LogCapture.h"
+#include "tests/comm/SilentPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -336,9 +337,24 @@ TEST_F(HttpGetTest, BrokenRepliesFailAndTheObjectStaysUsable) {
 
 // The limits of one test, and the defaults back afterwards.
 struct Limits {
-    Limits(int receiveMs, int requestMs) { HttpGet::SetLimits(receiveMs, requestMs); }
+    Limits(int receiveMs, int requestMs, int connectMs = 0) { HttpGet::SetLimits(receiveMs, requestMs, connectMs); }
     ~Limits() { HttpGet::SetLimits(0, 0); }
 };
+
+TEST_F(HttpGetTest, AnAddressThatNeverCompletesTheConnectFailsWithinTheConnectBound) {
+    EXPECT_EQ(HttpGet::ConnectTimeout(), HttpGet::DEFAULT_CONNECT_TIMEOUT_MS);
+    silenttest::SilentPeer silent;
+    ASSERT_TRUE(silent.Full()) << "the loopback trick no longer makes a connect hang";
+    Limits limits(0, 0, 300);
+    fw::test::LogCapture log;
+    Probe get(silent.Host(), "RoomListServlet?type=pop");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(get.Get(true), 400);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_LT(took.count(), 5000);
+    EXPECT_EQ(get._byteBuffer, nullptr);
+    EXPECT_TRUE(log.Contains(L"Could not open Socket " + Debug::S2WS(silent.Host()) + L" (the connect took too long)"));
+}
 
 TEST_F(HttpGetTest, AServerThatStallsOrTricklesCannotHoldTheRequest) {
     EXPECT_EQ(HttpGet::ReceiveTimeout(), HttpGet::DEFAULT_RECEIVE_TIMEOUT_MS);

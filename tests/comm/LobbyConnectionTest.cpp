@@ -10,9 +10,11 @@
 #include "comm/WirloException.h"
 #include "framework/testing/FakeClockScope.h"
 #include "framework/testing/LogCapture.h"
+#include "tests/comm/SilentPeer.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -244,6 +246,26 @@ TEST_F(LobbyConnection, RefusedConnectionThrowsCouldNotConnect) {
     EXPECT_EQ(1, e._code);
     EXPECT_STREQ("Could not connect to server", e._message);
     EXPECT_TRUE(log.Contains(L"Info: Could not open Socket to 127.0.0.1"));
+    EXPECT_FALSE(connection.isConnected());
+}
+
+TEST_F(LobbyConnection, AHostThatNeverCompletesTheConnectFailsWithinTheBoundWhileTheHookRuns) {
+    silenttest::SilentPeer silent;
+    ASSERT_TRUE(silent.Full()) << "the loopback trick no longer makes a connect hang";
+    int waits = 0;
+    OrvoCommSingleSocket::SetConnectWait(300, [&waits] { ++waits; });
+    fw::test::LogCapture log;
+    TestConnection connection;
+    connection.init(0, &_builder, &_parser);
+    const auto start = std::chrono::steady_clock::now();
+    const WirloException e = Thrown([&] { connection.connectToServer(silent.Host()); });
+    const auto took = std::chrono::steady_clock::now() - start;
+    OrvoCommSingleSocket::SetConnectWait(0, nullptr);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 5000);
+    EXPECT_EQ(1, e._code);
+    EXPECT_STREQ("Could not connect to server", e._message);
+    EXPECT_TRUE(log.Contains(L"Info: Could not open Socket to 127.0.0.1: the connect took too long"));
+    EXPECT_GT(waits, 1) << "the caller's wait hook runs while the connect waits";
     EXPECT_FALSE(connection.isConnected());
 }
 

@@ -30,7 +30,7 @@ protected:
     void TearDown() override {
         // The streams never close the socket on their own: the test, as its owner, does it once.
         if (_socket)
-            SDLNet_TCP_Close(_socket);
+            delete _socket;
     }
     // Reads with time-out 0 until a line comes or the bound passes.
     std::string nextLine(DataInputStream &in) {
@@ -40,7 +40,7 @@ protected:
     }
 
     LoopbackPeer _peer;
-    TCPsocket _socket = nullptr;
+    TcpSocket *_socket = nullptr;
 };
 
 int CodeOf(const std::function<void()> &action, std::string *message = nullptr) {

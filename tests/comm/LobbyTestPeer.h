@@ -4,6 +4,7 @@
 // bounded in real time; none of them stands for game time.
 
 #include "comm/OrvoComm.h"
+#include "comm/TcpSocket.h"
 
 #include <SDL_net.h>
 #include <arpa/inet.h>
@@ -141,12 +142,10 @@ private:
     bool _eof = false;
 };
 
-// An SDL_net client socket connected to the peer (closed by the caller).
-inline TCPsocket OpenClient(uint16_t port) {
-    IPaddress address;
-    if (SDLNet_ResolveHost(&address, "127.0.0.1", port) != 0)
-        return nullptr;
-    return SDLNet_TCP_Open(&address);
+// A client socket connected to the peer (deleted by the caller).
+inline TcpSocket *OpenClient(uint16_t port) {
+    std::string error;
+    return TcpSocket::Open("127.0.0.1", port, WAIT_MS, error);
 }
 
 // Runs step until done() holds or the real-time bound passes; true when done.

@@ -20,9 +20,12 @@
 
 namespace {
 
-// ASan makes the run about seven times slower: there every eighth board is checked.
+// ASan makes the run about seven times slower: there every eighth board is checked; TSan
+// far more, and the matcher runs on one thread: there every sixteenth.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int BOARD_STRIDE = 8;
+#elif defined(__SANITIZE_THREAD__)
+constexpr int BOARD_STRIDE = 16;
 #else
 constexpr int BOARD_STRIDE = 1;
 #endif

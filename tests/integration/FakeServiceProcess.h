@@ -153,7 +153,7 @@ private:
     static std::vector<std::string> Arguments(const std::string &scenario, const std::vector<std::string> &extra,
                                               const std::string &record) {
         const std::string dir = std::string(ZARN_SOURCE_DIR) + "/tools/fakeservice/";
-        std::vector<std::string> args = {ZARN_PYTHON, dir + "fakeservice.py", "--port",  "0", "--deadline", "60",
+        std::vector<std::string> args = {ZARN_PYTHON, dir + "fakeservice.py", "--port",  "0", "--deadline", "300",
                                          "--scenario", dir + scenario,        "--record", record};
         args.insert(args.end(), extra.begin(), extra.end());
         return args;

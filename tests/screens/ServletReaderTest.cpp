@@ -29,6 +29,7 @@ struct ReaderAccess : ServletReader {
         reader.*(&ReaderAccess::_rawText) = text;
         reader.*(&ReaderAccess::_newData) = true;
     }
+    static SDL_mutex* Lock(ServletReader& reader) { return reader.*(&ReaderAccess::_mutex); }
 };
 
 class ServletReaderTest : public ::testing::Test {
@@ -181,16 +182,33 @@ TEST_F(ServletReaderTest, TextThatIsNotXmlGivesNoChildren) {
     EXPECT_EQ(reader.GetXml(), nullptr) << "no reply, no element";
 }
 
-TEST_F(ServletReaderTest, CleanUpTwiceAndReadersWithoutTheirLock) {
+TEST_F(ServletReaderTest, CleanUpResetsTheReaderAndKeepsItsLock) {
+    SDL_mutex* const lock = ReaderAccess::Lock(reader);
+    ASSERT_NE(lock, nullptr);
+    reader.SetPath("RoomListServlet?type=pop");
+    reader.SetRefreshFlag(true);
+    reader.Refresh();
+    reader.SetRefreshFlag(true);
+    ASSERT_NE(reader.GetXml(), nullptr);
+    for (int pass = 0; pass < 2; ++pass) {
+        reader.CleanUp();
+        // A later application's loader thread goes on using the same lock.
+        ASSERT_EQ(ReaderAccess::Lock(reader), lock);
+        EXPECT_EQ(SDL_mutexP(lock), 0);
+        EXPECT_EQ(SDL_mutexV(lock), 0);
+        EXPECT_FALSE(reader.GotNewRawData());
+        EXPECT_FALSE(reader.GetRefreshFlag());
+        EXPECT_EQ(reader.GetXml(), nullptr);
+        EXPECT_EQ(reader.GetHost(), "");
+        EXPECT_EQ(reader.GetPath(), "");
+        EXPECT_EQ(reader.GetReplyPath(), "");
+    }
+    // And it serves the next application as a new one would.
+    reader.SetHost(servlettest::WebSide::Get().Host());
     reader.SetPath("RoomListServlet?type=pop");
     reader.Refresh();
-    ASSERT_NE(reader.GetXml(), nullptr);
-    reader.CleanUp();
-    reader.CleanUp();
-    // What the main thread may still ask at shut-down stays harmless.
     EXPECT_TRUE(reader.GotNewRawData());
     EXPECT_NE(reader.GetXml(), nullptr);
-    reader.CleanUp();
 }
 
 TEST_F(ServletReaderTest, TheRefreshPassServesFlaggedReadersAndMarksTheScreen) {

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,32 @@ TEST(ShutdownWait, TheApplicationOutlivesARequestThatOutlastsTheWait) {
     HttpGet::SetLimits(0, 0);
     PlayerListReader.SetPath("");
     PlayerListReader.SetHost("");
+}
+
+namespace {
+struct ReaderLock : ServletReader {
+    static SDL_mutex* Of(ServletReader& reader) { return reader.*(&ReaderLock::_mutex); }
+};
+} // namespace
+
+TEST(ShutdownWait, TheServletReadersKeepTheirLocksForTheNextApplication) {
+    ServletReader* const readers[] = {&TeamRoomReader, &SoloRoomReader, &PlayerListReader, &PopulationReader};
+    std::vector<SDL_mutex*> locks;
+    for (ServletReader* r : readers)
+        locks.push_back(ReaderLock::Of(*r));
+    for (int app = 0; app < 2; ++app) {
+        shelltest::BootedApp b;
+        ASSERT_TRUE(b.booted);
+        b.harness.Step();
+    }
+    for (std::size_t i = 0; i < locks.size(); ++i) {
+        SDL_mutex* lock = ReaderLock::Of(*readers[i]);
+        ASSERT_NE(lock, nullptr) << "reader " << i << " no longer locks";
+        EXPECT_EQ(lock, locks[i]);
+        EXPECT_EQ(SDL_mutexP(lock), 0);
+        EXPECT_EQ(SDL_mutexV(lock), 0);
+        EXPECT_FALSE(readers[i]->GetRefreshFlag()) << "nothing asked by a gone application stays";
+    }
 }
 
 TEST(TabKey, OnlyTheGameScreenTakesIt) {

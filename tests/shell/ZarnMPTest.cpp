@@ -2,9 +2,11 @@
 // the chat switch and entering a room that cannot be reached.
 
 #include "ShellTestApp.h"
+#include "tests/comm/SilentPeer.h"
 #include "tests/support/PrivateRunTree.h"
 
 #include "comm/PC1.h"
+#include "framework/cast/AnimationManager.h"
 #include "framework/config/ConfigFile.h"
 #include "framework/core/Clock.h"
 #include "framework/gfx/ConfigFileGfx.h"
@@ -19,7 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <arpa/inet.h>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -271,14 +276,48 @@ TEST(ZarnMPChat, AllowedFollowsTheRoomAndPracticeMode) {
 }
 
 TEST(ZarnMPConnect, AnUnreachableRoomDeletesTheClientAndGoesToState110) {
+    // The join's connect waits at most the configured bound, drawing the window meanwhile.
+    testsupport::PrivateRunTree tree;
+    silenttest::SilentPeer silent;
+    ASSERT_TRUE(silent.Full()) << "the loopback trick no longer makes a connect hang";
     BootedApp b;
     ASSERT_TRUE(b.booted);
-    RoomInfo room(L"127.0.0.1:" + std::to_wstring(ClosedPort()), L"Fun_1", 3, false, false, false);
-    b.app.Connect(room, 1);
-    EXPECT_EQ(b.app._matcher, nullptr);
-    EXPECT_EQ(b.app._team, 1);
-    EXPECT_EQ(b.Script().GetNextState(), 110);
-    EXPECT_TRUE(b.app._roster.players.empty());
+    b.app._config->Write(L"net", L"lobbyconnecttimeout", 300);
+    const struct {
+        const char* what;
+        std::wstring host;
+        bool waits;
+    } cases[] = {
+        {"nobody listens", L"127.0.0.1:" + std::to_wstring(ClosedPort()), false},
+        {"the connect never completes", Debug::S2WS(silent.Host()), true},
+    };
+    for (const auto& c : cases) {
+        RoomInfo room(c.host, L"Fun_1", 3, false, false, false);
+        // Input that comes during the wait is kept for the frames after it; motion is dropped.
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = SDLK_ESCAPE;
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        ASSERT_EQ(SDL_PushEvent(&motion), 0);
+        ASSERT_EQ(SDL_PushEvent(&key), 0);
+        const unsigned long frames = b.app.GetAnimationManager()->FrameCount();
+        const auto start = std::chrono::steady_clock::now();
+        b.app.Connect(room, 1);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 5000) << c.what;
+        SDL_Event left[4];
+        const int kept = SDL_PeepEvents(left, 4, SDL_GETEVENT, SDL_ALLEVENTS);
+        if (c.waits) {
+            EXPECT_GT(b.app.GetAnimationManager()->FrameCount(), frames + 1) << c.what << ": drawn while waiting";
+            ASSERT_EQ(kept, 1) << c.what;
+            EXPECT_EQ(left[0].type, SDL_KEYDOWN) << c.what;
+        }
+        EXPECT_EQ(b.app._matcher, nullptr) << c.what;
+        EXPECT_EQ(b.app._team, 1) << c.what;
+        EXPECT_EQ(b.Script().GetNextState(), 110) << c.what;
+        EXPECT_TRUE(b.app._roster.players.empty()) << c.what;
+    }
 }
 
 TEST(ZarnMPPlayerName, PartBeforeTheFirstDot) {

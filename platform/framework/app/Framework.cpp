@@ -234,6 +234,17 @@ void Framework::HandleEvents() {
         m->DeliverQueued();
 }
 
+void Framework::KeepWindowAlive() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return;
+    SDL_PumpEvents();
+    SDL_Event motion[32];
+    while (SDL_PeepEvents(motion, 32, SDL_GETEVENT, SDL_MOUSEMOTIONMASK) > 0) {
+    }
+    if (AnimationManager* m = _manager.get())
+        m->Flip();
+}
+
 void Framework::DoIt() {
     GameTime::Sample();
     const unsigned now = GameTime::Time();

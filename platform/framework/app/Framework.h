@@ -27,6 +27,10 @@ public:
     void OnExit() override;
     // One frame: clock, events, sound notices, the script, animations, fade, drawing.
     void DoIt() override;
+    // For a wait on the main thread inside a frame: answers the window system and draws the
+    // screen as it stands; no script, animation or input runs. Input waits in the queue for
+    // the next frame (motion is dropped, so the queue keeps room for the rest).
+    void KeepWindowAlive();
     void OnInputFocus() override {}
     void OnInputBlur() override {}
     void OnMinimize() override {}
