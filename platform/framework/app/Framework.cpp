@@ -217,10 +217,13 @@ void Framework::HandleEvents() {
                 }
             }
             if (e.active.state & SDL_APPACTIVE) {
-                if (e.active.gain)
+                if (e.active.gain) {
                     OnRestore();
-                else
+                    if (m)
+                        m->RepaintAll(true);
+                } else {
                     OnMinimize();
+                }
             }
             break;
         default:
