@@ -301,6 +301,8 @@ void AnimationManager::Draw() {
     _lastFaded = faded;
     _lastFull = full;
     ++_frames;
+    if (_drawObserver)
+        _drawObserver();
 }
 
 void AnimationManager::DrawReference(Canvas* target) {

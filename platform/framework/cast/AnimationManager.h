@@ -101,6 +101,8 @@ public:
     // What the last frame drew and handed to the display: the whole screen, or some rectangles
     // (none when nothing changed).
     bool LastFrameFull() const { return _lastFull; }
+    // Called at the end of every frame's drawing, before the frame goes on (tests).
+    void SetDrawObserver(std::function<void()> observer) { _drawObserver = std::move(observer); }
     const std::vector<Rectangle>& LastFrameRects() const { return _updated; }
 
 private:
@@ -156,4 +158,5 @@ private:
     bool _repaintAll = true;
     bool _lastFaded = false;
     bool _lastFull = true;
+    std::function<void()> _drawObserver;
 };

@@ -317,6 +317,18 @@ void Canvas::Blit(Canvas *source, const Rectangle &region, int x, int y, int alp
         return;
     }
     bool owned = false;
+    if (_surface->format->Amask == 0 && opaque && alpha >= 255) {
+        // The colours copied straight, without the source's blending.
+        SDL_Rect sr{static_cast<Sint16>(r.x), static_cast<Sint16>(r.y), static_cast<Uint16>(r.w),
+                    static_cast<Uint16>(r.h)};
+        SDL_Rect dr{static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
+        Uint32 flags = src->flags & (SDL_SRCALPHA | SDL_RLEACCEL);
+        Uint8 surfaceAlpha = src->format->alpha;
+        SDL_SetAlpha(src, 0, 255);
+        SDL_BlitSurface(src, &sr, _surface, &dr);
+        SDL_SetAlpha(src, flags, surfaceAlpha);
+        return;
+    }
     if (_surface->format->Amask == 0 && (opaque || source->IsOpaque())) {
         // Colours only, kept whatever the alpha: SDL blends them with the per-surface alpha.
         fw::DrawKey key{source->Stamp(), r, r.w, r.h, -1, PREP_COLOURS};

@@ -60,10 +60,14 @@ void Harness::Step(int frames) {
         _lastFrameStart = _clock.Ticks();
         if (_before)
             _before();
+        // The frame is compared when drawn: what runs after the draw belongs to the next one.
+        AnimationManager* manager = _checkDrawing ? AnimationManager::Instance() : nullptr;
+        if (manager)
+            manager->SetDrawObserver([this] { CompareDrawing(); });
         _app->RunOnce();
+        if (manager && AnimationManager::Exists(manager))
+            manager->SetDrawObserver(nullptr);
         ++_framesRun;
-        if (_checkDrawing)
-            CompareDrawing();
         if (_after)
             _after();
     }
@@ -213,21 +217,33 @@ void Harness::CompareDrawing() {
     if (!screen || !m->GetCast())
         return;
     const SDL_PixelFormat* f = screen->format;
-    Canvas reference(SDL_CreateRGBSurface(SDL_SWSURFACE, screen->w, screen->h, f->BitsPerPixel, f->Rmask,
-                                          f->Gmask, f->Bmask, f->Amask));
-    if (!reference.GetSurface())
+    SDL_Surface* r = _reference ? _reference->GetSurface() : nullptr;
+    if (!r || r->w != screen->w || r->h != screen->h || r->format->Rmask != f->Rmask ||
+        r->format->Amask != f->Amask || r->format->BitsPerPixel != f->BitsPerPixel)
+        _reference = std::make_unique<Canvas>(SDL_CreateRGBSurface(SDL_SWSURFACE, screen->w, screen->h,
+                                                                   f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask,
+                                                                   f->Amask));
+    if (!_reference->GetSurface())
         return;
-    m->DrawReference(&reference);
+    // Drawn on what the last check left, as the screen is: a frame that leaves pixels undrawn
+    // differs only where the last frames differed.
+    m->DrawReference(_reference.get());
     ++_framesChecked;
-    SurfaceDiff d = CompareSurfaces(screen, reference.GetSurface());
+    SurfaceDiff d = CompareSurfaces(screen, _reference->GetSurface());
     if (d.count == 0)
         return;
     if (++_mismatchCount > 10)
         return;
+    // ZARN_DRAWING_DUMP names a folder for both pictures of each reported frame.
+    if (const char* dir = std::getenv("ZARN_DRAWING_DUMP")) {
+        const std::string base = std::string(dir) + "/frame" + std::to_string(_framesRun + 1);
+        SavePNG(screen, base + "-screen.png");
+        SavePNG(_reference->GetSurface(), base + "-reference.png");
+    }
     char text[256];
     std::snprintf(text, sizeof text,
                   "frame %d: %lu pixels differ in (%d, %d, %d x %d), the first at (%d, %d); the frame drew %s",
-                  _framesRun, d.count, d.x, d.y, d.w, d.h, d.firstX, d.firstY,
+                  _framesRun + 1, d.count, d.x, d.y, d.w, d.h, d.firstX, d.firstY,
                   m->LastFrameFull() ? "the whole screen" : "some rectangles");
     _mismatches.push_back(std::string(text) + "; scene: " + (_scene ? _scene() : std::string("?")));
 }

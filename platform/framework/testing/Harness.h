@@ -16,6 +16,7 @@
 #include <vector>
 
 class Application;
+class Canvas;
 class CastMember;
 class Cast;
 class CueListener;
@@ -80,7 +81,7 @@ public:
     void SetBeforeFrame(std::function<void()> hook) { _before = std::move(hook); }
     void SetAfterFrame(std::function<void()> hook) { _after = std::move(hook); }
 
-    // From now on, after every frame the screen is compared with the same frame drawn in full
+    // From now on, every frame as it is drawn is compared with the same frame drawn in full
     // by the reference drawing (AnimationManager::DrawReference). scene names the frame's scene
     // in a report; each report names the frame, the scene and the rectangle around the pixels
     // that differ. Only the first few reports are kept; every mismatch is counted.
@@ -111,6 +112,7 @@ private:
     std::function<void()> _before, _after;
     void CompareDrawing();
     std::function<std::string()> _scene;
+    std::unique_ptr<Canvas> _reference;
     bool _checkDrawing = false;
     std::vector<std::string> _mismatches;
     int _mismatchCount = 0;
