@@ -238,46 +238,51 @@ TEST_F(Drawing, AMismatchNamesTheFrameTheSceneAndTheRectangle) {
         EXPECT_NE(report.find(part), std::string::npos) << report << " names " << part;
 }
 
-// The old blend of a faded opaque picture: its alpha channel set to the member's alpha, blended
-// by SDL per pixel. The new one: its colours blended by SDL with a per-surface alpha.
+// The old blend of a faded opaque picture (or of any picture drawn opaque): its alpha channel
+// set to the member's alpha, blended by SDL per pixel. The new one: its colours blended by SDL
+// with a per-surface alpha (at 255, copied).
 TEST(DrawingArithmetic, PerSurfaceAlphaBlendWithinOneOfThePerPixelBlend) {
     const Uint32 colours[] = {0x000000, 0xFFFFFF, 0x7F8081, 0x01FE10, 0xC03A99, 0x123456};
-    const int alphas[] = {1, 2, 63, 64, 127, 128, 129, 200, 254};
-    SDL_Surface* probe = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    const int alphas[] = {1, 2, 63, 64, 127, 128, 129, 200, 254, 255};
     int worst = 0;
-    for (Uint32 src : colours)
-        for (Uint32 dst : colours)
-            for (int alpha : alphas) {
-                SCOPED_TRACE(testing::Message() << std::hex << src << " over " << dst << std::dec << " at " << alpha);
-                // Old: per-pixel alpha.
-                SDL_Surface* perPixel = Canvas::NewSurface(1, 1);
-                *static_cast<Uint32*>(perPixel->pixels) = (static_cast<Uint32>(alpha) << 24) | src;
-                SDL_Surface* oldTarget = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 1, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-                SDL_Surface* newTarget = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 1, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-                for (SDL_Surface* t : {oldTarget, newTarget})
+    for (bool drawnOpaque : {false, true})
+        for (Uint32 src : colours)
+            for (Uint32 dst : colours)
+                for (int alpha : alphas) {
+                    SCOPED_TRACE(testing::Message() << std::hex << src << " over " << dst << std::dec << " at "
+                                                    << alpha << (drawnOpaque ? ", drawn opaque" : ""));
+                    auto target = [&] {
+                        SDL_Surface* t = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 1, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+                        for (int x = 0; x < 8; ++x)
+                            static_cast<Uint32*>(t->pixels)[x] = dst;
+                        return t;
+                    };
+                    SDL_Surface* oldTarget = target();
+                    SDL_Surface* newTarget = target();
+                    // Old: the alpha channel is the member's alpha, blended per pixel.
+                    SDL_Surface* perPixel = Canvas::NewSurface(8, 1);
                     for (int x = 0; x < 8; ++x)
-                        static_cast<Uint32*>(t->pixels)[x] = dst;
-                for (int x = 0; x < 8; ++x) {
-                    SDL_Rect at{static_cast<Sint16>(x), 0, 0, 0};
-                    SDL_BlitSurface(perPixel, nullptr, oldTarget, &at);
-                }
-                // New: through the canvas, an opaque source of 8 pixels.
-                Canvas source(8, 1);
-                source.Fill(Color((src >> 16) & 0xFF, (src >> 8) & 0xFF, src & 0xFF, 255));
-                Canvas target(newTarget);
-                target.Blit(&source, Rectangle(0, 0, 8, 1), 0, 0, alpha);
-                for (int x = 0; x < 8; ++x) {
-                    Uint32 o = static_cast<Uint32*>(oldTarget->pixels)[x], n = static_cast<Uint32*>(newTarget->pixels)[x];
-                    for (int shift : {0, 8, 16}) {
-                        int d = std::abs(static_cast<int>((o >> shift) & 0xFF) - static_cast<int>((n >> shift) & 0xFF));
-                        worst = std::max(worst, d);
-                        EXPECT_LE(d, 1) << "pixel " << x << " channel " << shift;
+                        static_cast<Uint32*>(perPixel->pixels)[x] = (static_cast<Uint32>(alpha) << 24) | src;
+                    if (alpha >= 255)
+                        SDL_SetAlpha(perPixel, 0, 255);
+                    SDL_BlitSurface(perPixel, nullptr, oldTarget, nullptr);
+                    SDL_FreeSurface(perPixel);
+                    // New: through the canvas; a picture drawn opaque may have any alpha of its own.
+                    Canvas source(8, 1);
+                    source.Fill(Color((src >> 16) & 0xFF, (src >> 8) & 0xFF, src & 0xFF, drawnOpaque ? 90 : 255));
+                    Canvas onto(newTarget);
+                    onto.Blit(&source, Rectangle(0, 0, 8, 1), 0, 0, alpha, drawnOpaque);
+                    for (int x = 0; x < 8; ++x) {
+                        Uint32 o = static_cast<Uint32*>(oldTarget->pixels)[x];
+                        Uint32 n = static_cast<Uint32*>(newTarget->pixels)[x];
+                        for (int shift : {0, 8, 16}) {
+                            int d = std::abs(static_cast<int>((o >> shift) & 0xFF) - static_cast<int>((n >> shift) & 0xFF));
+                            worst = std::max(worst, d);
+                            EXPECT_LE(d, alpha >= 255 ? 0 : 1) << "pixel " << x << " channel " << shift;
+                        }
                     }
+                    SDL_FreeSurface(oldTarget);
                 }
-                SDL_FreeSurface(perPixel);
-                SDL_FreeSurface(oldTarget);
-            }
-    SDL_FreeSurface(probe);
     RecordProperty("worst_channel_difference", worst);
 }
 
