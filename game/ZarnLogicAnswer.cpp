@@ -137,26 +137,30 @@ bool ZarnLogic::HasAnswerFocus() const {
 }
 
 void ZarnLogic::FocusAnswerInput() {
+    // The screen's focus first: the field allows typing only while the screen gives it the keys.
+    if (GameScreen* screen = GameScreenOf(_app))
+        screen->SetAnswerFocus(true);
+    else if (_answerInput && _answerEnabled)
+        _answerInput->AllowInput(true);
     if (_answerInput) {
         if (_answerEnabled)
-            _answerInput->AllowInput(true);
+            _answerInput->Show();
         _answerInput->SetAlpha(255);
         _answerInput->SetFocus();
     }
-    if (_app && _app->GetScript())
-        _app->GetScript()->GetGameScreen()->SetAnswerFocus(true);
 }
 
 void ZarnLogic::EnableAnswerInput() {
     ZarnMP::SetChatAllowed(false);
     if (_answerBox) {
         _answerEnabled = true;
-        if (_answerInput && HasAnswerFocus())
-            _answerInput->Show();
         ZarnMatcher* matcher = _app ? _app->_matcher : nullptr;
         // With full chat the player may be typing a chat line: the focus stays where it is.
         if (!matcher || !matcher->_room.fullchat || HasAnswerFocus())
             FocusAnswerInput();
+        // Decided after the focus moved: the field that takes the keys is always drawn.
+        if (_answerInput && HasAnswerFocus())
+            _answerInput->Show();
     }
     if (TheBot && TheBot->IsActive() && !_surveyActive && _rushpotRound)
         TheBot->ResetAnswer();

@@ -417,9 +417,11 @@ void GameScreen::SetAnswerFocus(bool answer) {
     AnswerInputField* field = logic ? logic->GetAnswerInput() : nullptr;
     if (answer) {
         _chatInput.AllowInput(false);
+        // A field that takes the keys is drawn: a cleared one waits hidden until then.
         if (field && logic->IsAnswerInputEnabled()) {
             field->AllowInput(true);
             field->SetAlpha(255);
+            field->Show();
             field->SetFocus();
         }
     } else {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -182,6 +183,52 @@ TEST_F(InputRouting, TextInputEditing) {
         h.Step();
         EXPECT_EQ(in->GetText(), c.expect);
     }
+}
+
+TEST_F(InputRouting, ABlinkBlinksTheCaretAndLeavesTheTextDrawn) {
+    auto in = Input();
+    in->SetColorBoth(Color(255, 255, 255, 255));
+    in->SetText(L"WORD");
+    in->SetFocus();
+    Canvas* screen = app.GetAnimationManager()->GetScreenCanvas();
+    ASSERT_NE(screen, nullptr);
+    const Color back = screen->GetPixel(0, 0);
+    // The pixels of the field's area that are not the background, as drawn by one frame.
+    auto drawn = [&] {
+        h.Step();
+        int n = 0;
+        for (int y = 395; y < 430; ++y)
+            for (int x = 95; x < 300; ++x) {
+                const Color p = screen->GetPixel(x, y);
+                n += p.r != back.r || p.g != back.g || p.b != back.b;
+            }
+        return n;
+    };
+    auto over = [&](int frames) {
+        std::vector<int> counts;
+        for (int i = 0; i < frames; ++i)
+            counts.push_back(drawn());
+        return std::make_pair(*std::min_element(counts.begin(), counts.end()),
+                              *std::max_element(counts.begin(), counts.end()));
+    };
+
+    in->Blink(1000);
+    const auto blinking = over(40);
+    EXPECT_GT(blinking.first, 0) << "the text in every frame";
+    EXPECT_GT(blinking.second, blinking.first) << "the caret comes and goes";
+    EXPECT_TRUE(in->IsVisible());
+
+    // Stopped, with the caret to hide: the text alone, frame after frame.
+    in->HideAfterBlink(true);
+    in->StopBlinking();
+    EXPECT_EQ(over(40), std::make_pair(blinking.first, blinking.first));
+
+    // A blink that runs out hides only the caret too.
+    in->Blink(2);
+    over(45);
+    EXPECT_FALSE(in->IsBlinking());
+    EXPECT_TRUE(in->IsVisible());
+    EXPECT_EQ(over(40), std::make_pair(blinking.first, blinking.first));
 }
 
 TEST_F(InputRouting, PressesGoToTheMemberOnTopAndButtonsReportOnReleaseInside) {

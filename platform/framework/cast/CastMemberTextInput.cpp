@@ -207,12 +207,12 @@ void CastMemberTextInput::SetMasked(bool on) {
 void CastMemberTextInput::Blink(int times) {
     _blinkLeft = std::max(0, times);
     _blinkStart = GameTime::Time();
-    _blinkHidden = false;
+    _caretOff = false;
 }
 
 void CastMemberTextInput::StopBlinking() {
     _blinkLeft = 0;
-    _blinkHidden = false;
+    _caretOff = _hideAfterBlink;
 }
 
 void CastMemberTextInput::OnFrame(unsigned now) {
@@ -222,22 +222,23 @@ void CastMemberTextInput::OnFrame(unsigned now) {
     unsigned total = static_cast<unsigned>(_blinkLeft) * 500u;
     if (t >= total) {
         _blinkLeft = 0;
-        _blinkHidden = false;
-        if (_hideAfterBlink)
-            Hide();
+        _caretOff = _hideAfterBlink;
         return;
     }
-    _blinkHidden = (t % 500u) < 250u;
+    _caretOff = (t % 500u) < 250u;
+}
+
+bool CastMemberTextInput::CaretShown() const {
+    if (_blinkLeft > 0 || _caretOff)
+        return !_caretOff;
+    // Without a blink of its own the caret blinks with the game clock: 500 ms on, 500 ms off.
+    return (GameTime::Time() / 500u) % 2u == 0;
 }
 
 void CastMemberTextInput::Draw(Canvas* target, int castAlpha) {
-    if (_blinkHidden)
-        return;
+    // The text is always drawn; only the caret blinks.
     CastMemberTextImage::Draw(target, castAlpha);
-    if (!HasFocus() || !AllowInput() || !_style.font || !target)
-        return;
-    // The caret blinks with the game clock: on for 500 ms, off for 500 ms.
-    if ((GameTime::Time() / 500u) % 2u)
+    if (!HasFocus() || !AllowInput() || !_style.font || !target || !CaretShown())
         return;
     std::wstring shown = _masked ? std::wstring(_text.size(), L'*') : _text;
     int left = fw::SpacedTextWidth(_style.font, shown.substr(0, static_cast<size_t>(_caret)), _style.spacing);

@@ -38,11 +38,14 @@ public:
     void SetUpperCase(bool on) { _upper = on; }
     void SetKeyListener(KeyListener* listener) { _keyListener = listener; }
     KeyListener* GetKeyListener() const { return _keyListener; }
-    // Shows the field on and off that many times (250 ms each way).
+    // Blinks the caret that many times (250 ms off, 250 ms on); the text stays drawn.
     void Blink(int times);
     void StopBlinking();
+    // On: the caret stays hidden once its blink ends or is stopped, until the next Blink.
     void HideAfterBlink(bool on) { _hideAfterBlink = on; }
     bool IsBlinking() const { return _blinkLeft > 0; }
+    // Whether the caret is in its drawn phase now (it is drawn only with the focus and input).
+    bool CaretShown() const;
     // A masked field shows "*" for each character.
     void SetMasked(bool on);
 
@@ -68,5 +71,5 @@ private:
     int _blinkLeft = 0;
     unsigned _blinkStart = 0;
     bool _hideAfterBlink = false;
-    bool _blinkHidden = false;
+    bool _caretOff = false;
 };
