@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace fw::test {
 
@@ -259,6 +260,8 @@ SurfaceDiff CompareSurfaces(SDL_Surface* a, SDL_Surface* b) {
     for (int y = 0; y < a->h; ++y) {
         const Uint32* pa = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a->pixels) + y * a->pitch);
         const Uint32* pb = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b->pixels) + y * b->pitch);
+        if (std::memcmp(pa, pb, static_cast<size_t>(a->w) * 4) == 0)
+            continue;
         for (int x = 0; x < a->w; ++x) {
             if (((pa[x] ^ pb[x]) & mask) == 0)
                 continue;
