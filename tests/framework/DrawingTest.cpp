@@ -238,6 +238,25 @@ TEST_F(Drawing, AMismatchNamesTheFrameTheSceneAndTheRectangle) {
         EXPECT_NE(report.find(part), std::string::npos) << report << " names " << part;
 }
 
+TEST_F(Drawing, AFadedFrameIsTheOldOneThatDrewEverythingUnderTheDimmingToo) {
+    PatternMember(cast, 200, 150, false, 100, 100, 10);                   // under the dimming
+    PatternMember(cast, 120, 90, true, 150, 150, manager->GetFadePriority() - 1); // above it
+    for (int level : {0, 1, 128, 254}) {
+        SCOPED_TRACE(level);
+        manager->FadeTo(level, 0);
+        h.Step();
+        SDL_Surface* screen = manager->GetScreenSurface();
+        const SDL_PixelFormat* f = screen->format;
+        Canvas old(SDL_CreateRGBSurface(SDL_SWSURFACE, screen->w, screen->h, 32, f->Rmask, f->Gmask, f->Bmask, f->Amask));
+        cast->DrawBackground(&old);
+        cast->DrawMembers(&old, manager->GetFadePriority(), 0x7fffffff);
+        old.FillRect(Rectangle(0, 0, old.GetW(), old.GetH()), Color(0, 0, 0, 255 - level));
+        cast->DrawMembers(&old, -0x7fffffff - 1, manager->GetFadePriority());
+        EXPECT_EQ(fw::test::CompareSurfaces(screen, old.GetSurface()).count, 0u);
+    }
+    manager->FadeTo(255, 0);
+}
+
 // The old blend of a faded opaque picture (or of any picture drawn opaque): its alpha channel
 // set to the member's alpha, blended by SDL per pixel. The new one: its colours blended by SDL
 // with a per-surface alpha (at 255, copied).

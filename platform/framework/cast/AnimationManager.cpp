@@ -154,12 +154,13 @@ void AnimationManager::UpdateAnimations(unsigned now) {
 
 void AnimationManager::DrawAll(Canvas* target) {
     Cast* cast = _cast;
-    cast->DrawBackground(target);
     if (_fadeLevel < 255) {
-        cast->DrawMembers(target, _fadePriority, BIG);
+        // SDL's fill does not blend: it covers the background and the members under the
+        // dimming whole, so they are not drawn.
         target->FillRect(Rectangle(0, 0, target->GetW(), target->GetH()), Color(0, 0, 0, 255 - _fadeLevel));
         cast->DrawMembers(target, LOW, _fadePriority);
     } else {
+        cast->DrawBackground(target);
         cast->DrawMembers(target, LOW, BIG);
     }
     if (_cursor && _cursor->IsVisible() && !cast->Contains(_cursor))
@@ -233,7 +234,9 @@ bool AnimationManager::FindChanges(const std::vector<Shown>& before, const std::
         if (!seen[i])
             rects.push_back(before[i].bounds);
 
-    // Clipped to the screen, and merged where they meet (each pixel is drawn once).
+    // Clipped to the screen, and merged where their union costs little more than both: one
+    // inside another, or side by side. Rectangles that only overlap stay apart (their common
+    // part is drawn twice, the same both times), so an L of changes is not drawn as its box.
     const Rectangle screen(0, 0, _screen->GetW(), _screen->GetH());
     std::vector<Rectangle> merged;
     for (const Rectangle& r : rects) {
@@ -246,8 +249,7 @@ bool AnimationManager::FindChanges(const std::vector<Shown>& before, const std::
         for (size_t i = 0; i < merged.size() && !again; ++i)
             for (size_t j = i + 1; j < merged.size(); ++j) {
                 const Rectangle u = fw::Union(merged[i], merged[j]);
-                // Overlapping ones, or close ones whose union costs little more.
-                if (Meet(merged[i], merged[j]) || Area(u) * 4 <= (Area(merged[i]) + Area(merged[j])) * 5) {
+                if (Area(u) * 4 <= (Area(merged[i]) + Area(merged[j])) * 5) {
                     merged[i] = u;
                     merged.erase(merged.begin() + static_cast<long>(j));
                     again = true;
