@@ -5,8 +5,9 @@
 // wrong), presses the pass button once and plays rounds 1 to 4, the summaries, the Rushpot
 // round, the wrap-up and a survey question. A late joiner plays its round as practice.
 //
-// Output (not asserted): the client's frame times over the game, and a screenshot of each
-// phase in whole-game-shots/ of the run folder.
+// Output: the client's frame times over the game (a frame after start-up longer than four
+// frame steps fails the test), and a screenshot of each phase in whole-game-shots/ of the run
+// folder.
 
 #include "FakeServiceProcess.h"
 
@@ -347,6 +348,8 @@ protected:
         RecordProperty("frame_median_ms", std::to_string(median));
         RecordProperty("frame_p99_ms", std::to_string(p99));
         RecordProperty("frame_longest_ms", std::to_string(longest));
+        // A frame that takes more than four frame steps shows as a stall to the player.
+        EXPECT_LE(longest, 4.0 * fw::test::Options().frameMs) << "a frame after start-up, in " << where;
     }
 
     // Warning-level lines (level -1 or worse) of the debug log.

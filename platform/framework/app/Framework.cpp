@@ -46,7 +46,9 @@ Framework* Framework::GetApp() { return g_framework; }
 bool Framework::OnInit(int, char**) {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     _headless = driver && std::strcmp(driver, "dummy") == 0;
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE) != 0) {
+    // No SDL timer: nothing uses its callbacks, and its thread wakes every millisecond (the
+    // clock and delays are the framework's own).
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) != 0) {
         DebugVar(-1, L"Framework: SDL cannot start: %S", SDL_GetError());
         return false;
     }
@@ -217,10 +219,13 @@ void Framework::HandleEvents() {
                 }
             }
             if (e.active.state & SDL_APPACTIVE) {
-                if (e.active.gain)
+                if (e.active.gain) {
                     OnRestore();
-                else
+                    if (m)
+                        m->RepaintAll(true);
+                } else {
                     OnMinimize();
+                }
             }
             break;
         default:

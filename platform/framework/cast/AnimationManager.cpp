@@ -6,8 +6,10 @@
 #include "framework/cast/CastMemberDialog.h"
 #include "framework/core/Clock.h"
 #include "framework/gfx/Canvas.h"
+#include "framework/gfx/DrawCache.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 std::vector<AnimationManager*>& Instances() {
@@ -16,6 +18,17 @@ std::vector<AnimationManager*>& Instances() {
 }
 constexpr int SCREEN_W = 800;
 constexpr int SCREEN_H = 600;
+// Past this share of the screen, or this many rectangles, the whole screen is drawn.
+constexpr int64_t FULL_SHARE_PERCENT = 50;
+constexpr size_t MAX_RECTS = 48;
+constexpr int BIG = 0x7fffffff;
+constexpr int LOW = -BIG - 1;
+
+int64_t Area(const Rectangle& r) { return int64_t{r.w} * r.h; }
+bool Meet(const Rectangle& a, const Rectangle& b) { return fw::Intersection(a, b).w > 0; }
+bool SameRect(const Rectangle& a, const Rectangle& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
 } // namespace
 
 AnimationManager::AnimationManager(SDL_Surface* screen) {
@@ -56,12 +69,21 @@ void AnimationManager::SetScreenSurface(SDL_Surface* screen) {
         _screen = std::make_unique<Canvas>(SCREEN_W, SCREEN_H);
         _ownScreen = true;
     }
+    _repaintAll = true;
+}
+
+void AnimationManager::RepaintAll(bool) { _repaintAll = true; }
+
+void AnimationManager::AddDirtyRect(const Rectangle& rect) {
+    if (rect.w > 0 && rect.h > 0)
+        _dirty.push_back(rect);
 }
 
 SDL_Surface* AnimationManager::GetScreenSurface() const { return _screen ? _screen->GetSurface() : nullptr; }
 
 void AnimationManager::SetCast(Cast* cast) {
     _cast = cast ? cast : _defaultCast.get();
+    _repaintAll = true;
     _pressed = nullptr;
     _over = nullptr;
 }
@@ -85,6 +107,7 @@ void AnimationManager::SetScreenModeNow() {
         if (isFull != _fullScreen)
             SDL_WM_ToggleFullScreen(s);
     }
+    _repaintAll = true;
 }
 
 void AnimationManager::FadeIn(unsigned ms, CueListener* listener, bool) {
@@ -129,6 +152,118 @@ void AnimationManager::UpdateAnimations(unsigned now) {
     }
 }
 
+void AnimationManager::DrawAll(Canvas* target) {
+    Cast* cast = _cast;
+    if (_fadeLevel < 255) {
+        // SDL's fill does not blend: it covers the background and the members under the
+        // dimming whole, so they are not drawn.
+        target->FillRect(Rectangle(0, 0, target->GetW(), target->GetH()), Color(0, 0, 0, 255 - _fadeLevel));
+        cast->DrawMembers(target, LOW, _fadePriority);
+    } else {
+        cast->DrawBackground(target);
+        cast->DrawMembers(target, LOW, BIG);
+    }
+    if (_cursor && _cursor->IsVisible() && !cast->Contains(_cursor))
+        _cursor->Draw(target, 255);
+    cast->DrawCursor(target);
+}
+
+void AnimationManager::Survey(Cast* cast, std::vector<Shown>& out) {
+    out.clear();
+    fw::DrawRecord record;
+    Canvas recorder(&record, _screen->GetW(), _screen->GetH());
+    const Rectangle screen(0, 0, _screen->GetW(), _screen->GetH());
+    auto note = [&](CastMember* m, uint64_t serial, int alpha) {
+        if (!record.Empty())
+            out.push_back(Shown{m, serial, alpha, fw::Intersection(record.Bounds(), screen), record.Hash()});
+        record.Clear();
+    };
+    // The background counts as one thing under everything (serial 0 is no member's).
+    cast->DrawBackground(&recorder);
+    note(nullptr, 0, 255);
+    // The order and the choice are DrawMembers's and DrawCursor's.
+    CastMember* castCursor = cast->GetCursor();
+    for (CastMember* m : cast->Members()) {
+        if (m == castCursor || !m->IsVisible() || m->GetPriority() >= BIG)
+            continue;
+        m->Draw(&recorder, cast->GetAlpha());
+        note(m, m->Serial(), cast->GetAlpha());
+    }
+    if (_cursor && _cursor->IsVisible() && !cast->Contains(_cursor)) {
+        _cursor->Draw(&recorder, 255);
+        note(_cursor, _cursor->Serial(), 255);
+    }
+    if (castCursor && castCursor->IsVisible()) {
+        castCursor->Draw(&recorder, 255);
+        note(castCursor, castCursor->Serial(), 255);
+    }
+}
+
+bool AnimationManager::FindChanges(const std::vector<Shown>& before, const std::vector<Shown>& now,
+                                   std::vector<Rectangle>& rects) {
+    rects = _dirty;
+    std::unordered_map<uint64_t, size_t> was;
+    was.reserve(before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        was.emplace(before[i].serial, i);
+    std::vector<bool> seen(before.size(), false);
+    // A member drawn after one it was drawn under before: the order changed where they meet,
+    // which lies inside its rectangle.
+    size_t latest = 0;
+    bool any = false;
+    for (const Shown& s : now) {
+        auto it = was.find(s.serial);
+        if (it == was.end()) {
+            rects.push_back(s.bounds);
+            continue;
+        }
+        const Shown& old = before[it->second];
+        seen[it->second] = true;
+        const bool reordered = any && it->second < latest;
+        if (!any || it->second > latest)
+            latest = it->second;
+        any = true;
+        if (old.look != s.look || !SameRect(old.bounds, s.bounds) || old.alpha != s.alpha || reordered) {
+            if (s.member == nullptr)
+                return false; // the background changed
+            rects.push_back(old.bounds);
+            rects.push_back(s.bounds);
+        }
+    }
+    for (size_t i = 0; i < before.size(); ++i)
+        if (!seen[i])
+            rects.push_back(before[i].bounds);
+
+    // Clipped to the screen, and merged where their union costs little more than both: one
+    // inside another, or side by side. Rectangles that only overlap stay apart (their common
+    // part is drawn twice, the same both times), so an L of changes is not drawn as its box.
+    const Rectangle screen(0, 0, _screen->GetW(), _screen->GetH());
+    std::vector<Rectangle> merged;
+    for (const Rectangle& r : rects) {
+        Rectangle c = fw::Intersection(r, screen);
+        if (c.w > 0 && c.h > 0)
+            merged.push_back(c);
+    }
+    for (bool again = true; again;) {
+        again = false;
+        for (size_t i = 0; i < merged.size() && !again; ++i)
+            for (size_t j = i + 1; j < merged.size(); ++j) {
+                const Rectangle u = fw::Union(merged[i], merged[j]);
+                if (Area(u) * 4 <= (Area(merged[i]) + Area(merged[j])) * 5) {
+                    merged[i] = u;
+                    merged.erase(merged.begin() + static_cast<long>(j));
+                    again = true;
+                    break;
+                }
+            }
+    }
+    int64_t total = 0;
+    for (const Rectangle& r : merged)
+        total += Area(r);
+    rects.swap(merged);
+    return rects.size() <= MAX_RECTS && total * 100 <= Area(screen) * FULL_SHARE_PERCENT;
+}
+
 void AnimationManager::Draw() {
     Canvas* target = _screen.get();
     if (!target)
@@ -136,27 +271,68 @@ void AnimationManager::Draw() {
     Cast* cast = _cast;
     if (!cast)
         return;
-    cast->DrawBackground(target);
-    const int big = 0x7fffffff;
-    const int low = -big - 1;
-    if (_fadeLevel < 255) {
-        cast->DrawMembers(target, _fadePriority, big);
-        target->FillRect(Rectangle(0, 0, target->GetW(), target->GetH()), Color(0, 0, 0, 255 - _fadeLevel));
-        cast->DrawMembers(target, low, _fadePriority);
+    const bool faded = _fadeLevel < 255;
+    _survey.clear();
+    if (!faded)
+        Survey(cast, _survey);
+    std::vector<Rectangle> rects;
+    const bool full = _repaintAll || faded || _lastFaded || cast != _shownCast || !target->GetSurface() ||
+                      !FindChanges(_shown, _survey, rects);
+    _updated.clear();
+    if (full) {
+        DrawAll(target);
+        _updated.push_back(Rectangle(0, 0, target->GetW(), target->GetH()));
     } else {
-        cast->DrawMembers(target, low, big);
+        SDL_Surface* surface = target->GetSurface();
+        for (const Rectangle& r : rects) {
+            SDL_Rect clip{static_cast<Sint16>(r.x), static_cast<Sint16>(r.y), static_cast<Uint16>(r.w),
+                          static_cast<Uint16>(r.h)};
+            SDL_SetClipRect(surface, &clip);
+            cast->DrawBackground(target);
+            for (const Shown& s : _survey)
+                if (s.member && Meet(s.bounds, r))
+                    s.member->Draw(target, s.alpha);
+        }
+        SDL_SetClipRect(surface, nullptr);
+        _updated = rects;
     }
-    if (_cursor && _cursor->IsVisible() && !cast->Contains(_cursor))
-        _cursor->Draw(target, 255);
-    cast->DrawCursor(target);
+    _shown.swap(_survey);
+    _dirty.clear();
+    _shownCast = cast;
+    _repaintAll = false;
+    _lastFaded = faded;
+    _lastFull = full;
     ++_frames;
+    if (_drawObserver)
+        _drawObserver();
+}
+
+void AnimationManager::DrawReference(Canvas* target) {
+    if (!target || !_cast)
+        return;
+    const bool was = fw::DrawCache::Enabled();
+    fw::DrawCache::SetEnabled(false);
+    DrawAll(target);
+    fw::DrawCache::SetEnabled(was);
 }
 
 void AnimationManager::Flip() {
     Draw();
-    if (SDL_Surface* s = GetScreenSurface())
-        if (s == SDL_GetVideoSurface())
-            SDL_Flip(s);
+    SDL_Surface* s = GetScreenSurface();
+    if (!s || s != SDL_GetVideoSurface())
+        return;
+    if (_lastFull) {
+        SDL_Flip(s);
+        return;
+    }
+    if (_updated.empty())
+        return;
+    std::vector<SDL_Rect> rects;
+    rects.reserve(_updated.size());
+    for (const Rectangle& r : _updated)
+        rects.push_back(SDL_Rect{static_cast<Sint16>(r.x), static_cast<Sint16>(r.y), static_cast<Uint16>(r.w),
+                                 static_cast<Uint16>(r.h)});
+    SDL_UpdateRects(s, static_cast<int>(rects.size()), rects.data());
 }
 
 void AnimationManager::Post(std::function<void()> call) { _queue.push_back(std::move(call)); }
@@ -194,6 +370,9 @@ void AnimationManager::HandleEvent(const SDL_Event& event) {
         _mouseX = event.motion.x;
         _mouseY = event.motion.y;
         RouteMouseMove(event.motion.x, event.motion.y, event.motion.state != 0);
+        break;
+    case SDL_VIDEOEXPOSE:
+        _repaintAll = true;
         break;
     default:
         break;

@@ -1,6 +1,13 @@
 #pragma once
 // The application's animation manager: the current cast, the screen fade, input routing
 // to the cast, and drawing. One exists at a time (the last one made is the instance).
+//
+// A frame draws only what changed: every member is first drawn on a record (no pixels), and
+// where its record differs from the last frame's (place, source pixels, alpha, scale, frame,
+// text, order, shown or not), its old and new rectangles are drawn again, clipped, from the
+// background up, and only those go to the display. The whole screen is drawn when most of it
+// changed, while the screen is faded and the frame after, after a cast or mode change and
+// when asked to (RepaintAll: an expose, a return from another window).
 
 #include "framework/cast/Listeners.h"
 #include "framework/core/Types.h"
@@ -44,8 +51,10 @@ public:
     // Full screen -> windowed; windowed -> the preferred mode (full screen only when preferred).
     void SetScreenModeNow();
     void SetPreferFullScreen(bool on) { _preferFullScreen = on; }
-    // The whole screen is drawn every frame; kept for callers.
-    void RepaintAll(bool) {}
+    // The next frame draws and sends the whole screen.
+    void RepaintAll(bool unused = true);
+    // Drawn again with the next frame, beside what changed.
+    void AddDirtyRect(const Rectangle& rect);
 
     // The screen from black to full; Cue (nullptr, 1, 0) at the end.
     void FadeIn(unsigned ms, CueListener* listener = nullptr, bool unused = false);
@@ -85,12 +94,37 @@ public:
 
     // Frames drawn (tests and benchmarks).
     unsigned long FrameCount() const { return _frames; }
+    // The current frame drawn in full onto the target (a surface of the screen's format), by
+    // the same drawing code with no kept drawings and no partial drawing: what the screen must
+    // show. Tests only; it leaves the frame's state alone.
+    void DrawReference(Canvas* target);
+    // What the last frame drew and handed to the display: the whole screen, or some rectangles
+    // (none when nothing changed).
+    bool LastFrameFull() const { return _lastFull; }
+    // Called at the end of every frame's drawing, before the frame goes on (tests).
+    void SetDrawObserver(std::function<void()> observer) { _drawObserver = std::move(observer); }
+    const std::vector<Rectangle>& LastFrameRects() const { return _updated; }
 
 private:
     void RouteKey(const SDL_KeyboardEvent& key);
     void RouteMouseDown(int x, int y, int button);
     void RouteMouseUp(int x, int y, int button);
     void RouteMouseMove(int x, int y, bool buttonDown);
+
+    // One drawn thing of a frame: a member (null for the background) with its record.
+    struct Shown {
+        CastMember* member;
+        uint64_t serial;
+        int alpha;
+        Rectangle bounds;
+        uint64_t look;
+    };
+    // Every member the frame draws, in drawing order, drawn on a record.
+    void Survey(Cast* cast, std::vector<Shown>& out);
+    // The rectangles to draw again; false when the whole screen should be drawn.
+    bool FindChanges(const std::vector<Shown>& before, const std::vector<Shown>& now,
+                     std::vector<Rectangle>& rects);
+    void DrawAll(Canvas* target);
 
     std::unique_ptr<Canvas> _screen;
     bool _ownScreen = false;
@@ -117,4 +151,12 @@ private:
     std::weak_ptr<int> _overToken;
     std::vector<std::function<void()>> _queue;
     unsigned long _frames = 0;
+
+    std::vector<Shown> _shown, _survey;
+    std::vector<Rectangle> _dirty, _updated;
+    Cast* _shownCast = nullptr;
+    bool _repaintAll = true;
+    bool _lastFaded = false;
+    bool _lastFull = true;
+    std::function<void()> _drawObserver;
 };

@@ -94,6 +94,10 @@ bool Cast::Contains(CastMember* member) const {
 }
 
 bool Cast::AddDirtyRect(Rectangle* rect) {
+    if (!rect)
+        return true;
+    if (AnimationManager* m = GetAnimationManager(); m && m->GetCast() == this)
+        m->AddDirtyRect(*rect);
     delete rect;
     return true;
 }
@@ -189,8 +193,12 @@ void Cast::Update(unsigned now) {
 }
 
 void Cast::DrawBackground(Canvas* target) {
-    if (_background)
-        _background->Draw(target, 0, 0, _alpha, 1.0f, false, false);
+    if (_background) {
+        // A faded background lies on black, never on what the last frame left.
+        if (_alpha < 255)
+            target->Fill(Color(0, 0, 0, 255));
+        _background->Draw(target, 0, 0, _alpha, 1.0f, false, false, &_backgroundCache);
+    }
     else
         target->Fill(_backgroundColor);
 }

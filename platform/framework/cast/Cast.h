@@ -5,6 +5,7 @@
 #include "framework/cast/Listeners.h"
 #include "framework/core/Debug.h"
 #include "framework/core/Types.h"
+#include "framework/gfx/DrawCache.h"
 
 #include <cstddef>
 #include <memory>
@@ -36,7 +37,8 @@ public:
     static void SafeDelete(CastMember* member);
     bool Contains(CastMember* member) const;
     void Stop() {}
-    // The whole screen is drawn every frame: the rectangle is taken (and freed).
+    // Drawn again with the next frame when this is the current cast; the rectangle is taken
+    // (and freed).
     bool AddDirtyRect(Rectangle* rect);
 
     // An image resource drawn under every member; null or "" clears it.
@@ -98,6 +100,7 @@ private:
     bool _unsorted = false;
     unsigned _order = 0;
     std::unique_ptr<Image> _background;
+    fw::DrawCache _backgroundCache;
     Color _backgroundColor{0, 0, 0, 255};
     CastMember* _cursor = nullptr;
     CastMember* _focus = nullptr;

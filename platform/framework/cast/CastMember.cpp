@@ -45,7 +45,11 @@ int Lerp(double a, double b, double t) { return static_cast<int>(std::lround(a +
 bool Reached(unsigned now, unsigned when) { return static_cast<int32_t>(now - when) >= 0; }
 } // namespace
 
-CastMember::CastMember() = default;
+namespace {
+uint64_t g_serials = 0;
+} // namespace
+
+CastMember::CastMember() : _serial(++g_serials) {}
 
 CastMember::~CastMember() {
     _life.reset();

@@ -8,6 +8,7 @@
 #include "framework/core/Debug.h"
 #include "framework/core/Types.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -176,6 +177,8 @@ public:
 
     // A token that lives as long as the member: handlers may delete it mid-call.
     std::weak_ptr<int> LifeToken() const { return _life; }
+    // Never the same for two members, even when one takes the other's memory.
+    uint64_t Serial() const { return _serial; }
 
     // Set by a cast.
     void SetCastOrder(unsigned order) { _castOrder = order; }
@@ -256,5 +259,6 @@ private:
     int _nextState = 0, _nextDelay = 0;
 
     unsigned _castOrder = 0;
+    uint64_t _serial;
     std::shared_ptr<int> _life = std::make_shared<int>(0);
 };

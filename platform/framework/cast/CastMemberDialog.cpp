@@ -475,7 +475,7 @@ void CastMemberDialog::Draw(Canvas* target, int castAlpha) {
         return;
     auto scaled = [alpha](Color c) { return Color(c.r, c.g, c.b, c.a * alpha / 255); };
     if (_image) {
-        _image->Draw(target, _x, _y, alpha, static_cast<float>(_scale), _smoothing, _transparent);
+        _image->Draw(target, _x, _y, alpha, static_cast<float>(_scale), _smoothing, _transparent, &_drawCache);
     } else {
         target->FillRect(Rectangle(_x, _y, _w, _h), scaled(_panelColor));
         Color b = scaled(_borderColor);

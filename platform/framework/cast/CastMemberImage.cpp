@@ -198,7 +198,7 @@ void CastMemberImage::Draw(Canvas* target, int castAlpha) {
     int alpha = _alpha * castAlpha / 255;
     if (alpha <= 0)
         return;
-    _image->Draw(target, _x, _y, alpha, static_cast<float>(_scale), _smoothing, _transparent);
+    _image->Draw(target, _x, _y, alpha, static_cast<float>(_scale), _smoothing, _transparent, &_drawCache);
 }
 
 void CastMemberImage::ApplyFrame(int column, int row) { SetFrame(column, row); }

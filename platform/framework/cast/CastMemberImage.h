@@ -4,6 +4,7 @@
 
 #include "framework/cast/CastMember.h"
 #include "framework/cast/Listeners.h"
+#include "framework/gfx/DrawCache.h"
 
 #include <map>
 #include <memory>
@@ -61,6 +62,8 @@ protected:
     std::unique_ptr<ConfigFile> _ownConfig;
     ConfigFile* _config = nullptr;
     std::unique_ptr<Image> _image;
+    // The last faded or scaled drawing, for the next frame.
+    fw::DrawCache _drawCache;
     bool _transparent = true;
     fw::ListenerPtr<ButtonListener> _buttonListener;
     bool _pressedInside = false;

@@ -168,10 +168,10 @@ void CastMemberTextImage::Draw(Canvas* target, int castAlpha) {
         return;
     Rectangle region(0, 0, canvas->GetW(), canvas->GetH());
     if (std::fabs(_scale - 1.0) < 1e-6) {
-        target->Blit(canvas, region, _x, _y, alpha);
+        target->Blit(canvas, region, _x, _y, alpha, false, &_drawCache);
     } else {
         Rectangle dest(_x, _y, static_cast<int>(std::lround(region.w * _scale)),
                        static_cast<int>(std::lround(region.h * _scale)));
-        target->BlitScaled(canvas, region, dest, alpha, _smoothing);
+        target->BlitScaled(canvas, region, dest, alpha, _smoothing, false, &_drawCache);
     }
 }

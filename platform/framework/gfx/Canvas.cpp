@@ -1,9 +1,12 @@
 #include "framework/gfx/Canvas.h"
 
+#include "framework/gfx/DrawCache.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -79,6 +82,103 @@ void BlitWhole(SDL_Surface *src, SDL_Surface *dst, int x, int y) {
     SDL_BlitSurface(src, nullptr, dst, &dr);
 }
 
+// Stamps are never reused, so a cache never takes a new canvas for a freed one at the same
+// address. Avatars are made on a worker thread.
+std::atomic<uint64_t> g_stamps{0};
+uint64_t NextStamp() { return ++g_stamps; }
+
+// The part of the target a call may write: its clip rectangle.
+Rectangle ClipOf(const SDL_Surface *s) {
+    return Rectangle(s->clip_rect.x, s->clip_rect.y, s->clip_rect.w, s->clip_rect.h);
+}
+
+// 32 bits without an alpha channel: SDL blends such a surface with its per-surface alpha.
+SDL_Surface *NewColourSurface(int w, int h) {
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, std::max(1, w), std::max(1, h), 32, RMASK, GMASK, BMASK, 0);
+}
+
+// The colours of a region, without its alpha.
+SDL_Surface *CopyColours(SDL_Surface *src, const Rectangle &region) {
+    SDL_Surface *out = NewColourSurface(region.w, region.h);
+    if (!out)
+        return nullptr;
+    SDL_Rect sr{static_cast<Sint16>(region.x), static_cast<Sint16>(region.y), static_cast<Uint16>(region.w),
+                static_cast<Uint16>(region.h)};
+    Uint32 flags = src->flags & (SDL_SRCALPHA | SDL_RLEACCEL);
+    Uint8 surfaceAlpha = src->format->alpha;
+    SDL_SetAlpha(src, 0, 255);
+    SDL_BlitSurface(src, &sr, out, nullptr);
+    SDL_SetAlpha(src, flags, surfaceAlpha);
+    return out;
+}
+
+enum PrepFlags { PREP_OPAQUE = 1, PREP_COLOURS = 2, PREP_SMOOTH = 4, PREP_SCALED = 8 };
+
+// A prepared copy from the cache, or made now. Answers whether the caller frees it.
+template <class Make>
+SDL_Surface *Prepared(fw::DrawCache *cache, const fw::DrawKey &key, bool &owned, Make &&make) {
+    owned = false;
+    if (cache)
+        if (SDL_Surface *kept = cache->Find(key))
+            return kept;
+    SDL_Surface *made = make();
+    if (made && cache && fw::DrawCache::Enabled())
+        cache->Keep(key, made);
+    else
+        owned = made != nullptr;
+    return made;
+}
+
+// The scaling's arithmetic: destination pixel (u, v) of a w × h target samples source point
+// ((u + 1/2) · sw / w - 1/2, likewise for v), in 16.16 fixed point.
+void ScaleArgb(SDL_Surface *from, int sw, int sh, const Rectangle &dest, const Rectangle &area, SDL_Surface *to,
+               bool smooth) {
+    for (int y = 0; y < area.h; ++y) {
+        Uint32 *out = Row(to, y);
+        const int64_t v = area.y - dest.y + y;
+        if (!smooth) {
+            const int py = static_cast<int>(std::min<int64_t>((2 * v + 1) * sh / (2 * int64_t{dest.h}), sh - 1));
+            const Uint32 *in = Row(from, std::max(0, py));
+            for (int x = 0; x < area.w; ++x) {
+                const int64_t u = area.x - dest.x + x;
+                const int px = static_cast<int>(std::min<int64_t>((2 * u + 1) * sw / (2 * int64_t{dest.w}), sw - 1));
+                out[x] = in[std::max(0, px)];
+            }
+            continue;
+        }
+        const int64_t fy = ((2 * v + 1) * sh * 65536) / (2 * int64_t{dest.h}) - 32768;
+        const int y0 = static_cast<int>(std::clamp<int64_t>(fy >> 16, 0, sh - 1));
+        const int y1 = std::min(y0 + 1, sh - 1);
+        const uint64_t ty = static_cast<uint64_t>(std::clamp<int64_t>(fy - (int64_t{y0} << 16), 0, 65536));
+        const Uint32 *r0 = Row(from, y0), *r1 = Row(from, y1);
+        for (int x = 0; x < area.w; ++x) {
+            const int64_t u = area.x - dest.x + x;
+            const int64_t fx = ((2 * u + 1) * sw * 65536) / (2 * int64_t{dest.w}) - 32768;
+            const int x0 = static_cast<int>(std::clamp<int64_t>(fx >> 16, 0, sw - 1));
+            const int x1 = std::min(x0 + 1, sw - 1);
+            const uint64_t tx = static_cast<uint64_t>(std::clamp<int64_t>(fx - (int64_t{x0} << 16), 0, 65536));
+            const Uint32 c[4] = {r0[x0], r0[x1], r1[x0], r1[x1]};
+            const uint64_t w[4] = {(65536 - tx) * (65536 - ty), tx * (65536 - ty), (65536 - tx) * ty, tx * ty};
+            // Weighted by alpha, so transparent neighbours do not darken the edges.
+            uint64_t acc[3] = {0, 0, 0}, aSum = 0;
+            for (int i = 0; i < 4; ++i) {
+                const uint64_t a = ((c[i] >> 24) & 0xFF) * w[i];
+                aSum += a;
+                acc[0] += ((c[i] >> 16) & 0xFF) * a;
+                acc[1] += ((c[i] >> 8) & 0xFF) * a;
+                acc[2] += (c[i] & 0xFF) * a;
+            }
+            if (aSum == 0) {
+                out[x] = 0;
+                continue;
+            }
+            auto ch = [&](uint64_t v) { return static_cast<Uint32>(std::min<uint64_t>((v + aSum / 2) / aSum, 255)); };
+            const Uint32 a = static_cast<Uint32>(std::min<uint64_t>((aSum + (uint64_t{1} << 31)) >> 32, 255));
+            out[x] = (a << 24) | (ch(acc[0]) << 16) | (ch(acc[1]) << 8) | ch(acc[2]);
+        }
+    }
+}
+
 } // namespace
 
 SDL_Surface *Canvas::NewSurface(int w, int h) {
@@ -98,9 +198,38 @@ SDL_Surface *Canvas::ConvertSurface(SDL_Surface *source) {
     return out;
 }
 
-Canvas::Canvas(int w, int h) : _surface(NewSurface(w, h)) {}
+Canvas::Canvas(int w, int h) : _surface(NewSurface(w, h)), _stamp(NextStamp()) {}
 
-Canvas::Canvas(SDL_Surface *surface) : _surface(surface) {}
+Canvas::Canvas(SDL_Surface *surface) : _surface(surface), _stamp(NextStamp()) {}
+
+Canvas::Canvas(fw::DrawRecord *record, int w, int h)
+    : _record(record), _recordW(w), _recordH(h), _stamp(NextStamp()) {}
+
+void Canvas::Touch() { _stamp = NextStamp(); }
+
+bool Canvas::IsOpaque() const {
+    if (!_surface)
+        return false;
+    if (_surface->format->Amask == 0)
+        return !(_surface->flags & SDL_SRCCOLORKEY);
+    if (_opaqueStamp == _stamp)
+        return _opaque;
+    bool opaque = IsArgb32(_surface);
+    if (opaque) {
+        Lock lock(_surface);
+        for (int y = 0; y < _surface->h && opaque; ++y) {
+            const Uint32 *p = Row(_surface, y);
+            for (int x = 0; x < _surface->w; ++x)
+                if ((p[x] >> 24) != 0xFF) {
+                    opaque = false;
+                    break;
+                }
+        }
+    }
+    _opaqueStamp = _stamp;
+    _opaque = opaque;
+    return opaque;
+}
 
 Canvas::~Canvas() {
     if (_surface)
@@ -143,23 +272,24 @@ Canvas *Canvas::Load(const std::wstring &file, const Color *colorKey) {
 }
 
 int Canvas::GetW() const {
-    return _surface ? _surface->w : 0;
+    return _surface ? _surface->w : _recordW;
 }
 int Canvas::GetH() const {
-    return _surface ? _surface->h : 0;
+    return _surface ? _surface->h : _recordH;
 }
 bool Canvas::HasAlpha() const {
     return _surface && _surface->format->Amask != 0;
 }
 
 void Canvas::Blit(Canvas *source, int x, int y) {
-    if (!source || !source->_surface || !_surface)
+    if (!source || !source->_surface || (!_surface && !_record))
         return;
     Blit(source, Rectangle(0, 0, source->GetW(), source->GetH()), x, y);
 }
 
-void Canvas::Blit(Canvas *source, const Rectangle &region, int x, int y, int alpha, bool opaque) {
-    if (!source || !source->_surface || !_surface || alpha <= 0)
+void Canvas::Blit(Canvas *source, const Rectangle &region, int x, int y, int alpha, bool opaque,
+                  fw::DrawCache *cache) {
+    if (!source || !source->_surface || (!_surface && !_record) || alpha <= 0)
         return;
     SDL_Surface *src = source->_surface;
     Rectangle r = ClipRegion(src, region);
@@ -167,6 +297,12 @@ void Canvas::Blit(Canvas *source, const Rectangle &region, int x, int y, int alp
         return;
     x += r.x - region.x;
     y += r.y - region.y;
+    alpha = std::min(alpha, 255);
+    if (_record) {
+        _record->Note(fw::DrawRecord::BLIT, source->Stamp(), r, Rectangle(x, y, r.w, r.h), alpha, opaque ? 1 : 0, 0);
+        return;
+    }
+    Touch();
     if (!opaque && IsArgb32(_surface) && source->HasAlpha()) {
         // SDL would leave this canvas's alpha as it was; compose instead.
         Compose(source, r, x, y, alpha);
@@ -180,96 +316,112 @@ void Canvas::Blit(Canvas *source, const Rectangle &region, int x, int y, int alp
         SDL_BlitSurface(src, &sr, _surface, &dr);
         return;
     }
-    SDL_Surface *tmp = ExtractRegion(src, r, std::min(alpha, 255), opaque);
+    bool owned = false;
+    if (_surface->format->Amask == 0 && opaque && alpha >= 255) {
+        // The colours copied straight, without the source's blending.
+        SDL_Rect sr{static_cast<Sint16>(r.x), static_cast<Sint16>(r.y), static_cast<Uint16>(r.w),
+                    static_cast<Uint16>(r.h)};
+        SDL_Rect dr{static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
+        Uint32 flags = src->flags & (SDL_SRCALPHA | SDL_RLEACCEL);
+        Uint8 surfaceAlpha = src->format->alpha;
+        SDL_SetAlpha(src, 0, 255);
+        SDL_BlitSurface(src, &sr, _surface, &dr);
+        SDL_SetAlpha(src, flags, surfaceAlpha);
+        return;
+    }
+    if (_surface->format->Amask == 0 && (opaque || source->IsOpaque())) {
+        // Colours only, kept whatever the alpha: SDL blends them with the per-surface alpha.
+        fw::DrawKey key{source->Stamp(), r, r.w, r.h, -1, PREP_COLOURS};
+        SDL_Surface *colours = Prepared(cache, key, owned, [&] { return CopyColours(src, r); });
+        if (!colours)
+            return;
+        SDL_SetAlpha(colours, alpha >= 255 ? 0 : SDL_SRCALPHA, static_cast<Uint8>(alpha));
+        BlitWhole(colours, _surface, x, y);
+        if (owned)
+            SDL_FreeSurface(colours);
+        return;
+    }
+    fw::DrawKey key{source->Stamp(), r, r.w, r.h, alpha, opaque ? PREP_OPAQUE : 0};
+    SDL_Surface *tmp = Prepared(cache, key, owned, [&] {
+        SDL_Surface *made = ExtractRegion(src, r, alpha, opaque);
+        if (made && opaque && alpha >= 255)
+            SDL_SetAlpha(made, 0, 255);
+        return made;
+    });
     if (!tmp)
         return;
-    if (opaque && alpha >= 255)
-        SDL_SetAlpha(tmp, 0, 255);
     BlitWhole(tmp, _surface, x, y);
-    SDL_FreeSurface(tmp);
+    if (owned)
+        SDL_FreeSurface(tmp);
 }
 
 void Canvas::BlitScaled(Canvas *source, const Rectangle &region, const Rectangle &dest, int alpha,
-                        bool smooth, bool opaque) {
-    if (!source || !source->_surface || !_surface || alpha <= 0 || dest.w <= 0 || dest.h <= 0)
+                        bool smooth, bool opaque, fw::DrawCache *cache) {
+    if (!source || !source->_surface || (!_surface && !_record) || alpha <= 0 || dest.w <= 0 || dest.h <= 0)
         return;
     if (dest.w == region.w && dest.h == region.h) {
-        Blit(source, region, dest.x, dest.y, alpha, opaque);
+        Blit(source, region, dest.x, dest.y, alpha, opaque, cache);
         return;
     }
     Rectangle r = ClipRegion(source->_surface, region);
     if (r.w == 0)
         return;
-    // Only the part of the target that lands on this canvas is computed.
-    Rectangle visible = ClipRegion(_surface, dest);
-    if (visible.w == 0)
+    alpha = std::min(alpha, 255);
+    if (_record) {
+        _record->Note(fw::DrawRecord::SCALED, source->Stamp(), r, dest, alpha,
+                      (opaque ? PREP_OPAQUE : 0) | (smooth ? PREP_SMOOTH : 0), 0);
         return;
-    SDL_Surface *from = ExtractRegion(source->_surface, r, std::min(alpha, 255), opaque);
-    SDL_Surface *to = NewSurface(visible.w, visible.h);
-    if (!from || !to) {
+    }
+    // Only the part of the target that can change is computed, unless the whole picture is
+    // kept for the next frames.
+    Rectangle visible = fw::Intersection(ClipRegion(_surface, dest), ClipOf(_surface));
+    if (visible.w <= 0 || visible.h <= 0)
+        return;
+    Touch();
+    const bool compose = !opaque && IsArgb32(_surface);
+    const bool colours = !compose && _surface->format->Amask == 0 && (opaque || source->IsOpaque());
+    const bool whole = cache && !compose && fw::DrawCache::Enabled() &&
+                       int64_t{dest.w} * dest.h <= 2 * int64_t{visible.w} * visible.h + 4096;
+    const Rectangle area = whole ? dest : visible;
+    const int flags = PREP_SCALED | (opaque ? PREP_OPAQUE : 0) | (smooth ? PREP_SMOOTH : 0) | (colours ? PREP_COLOURS : 0);
+    fw::DrawKey key{source->Stamp(), r, dest.w, dest.h, colours ? -1 : alpha, flags};
+    bool owned = false;
+    SDL_Surface *scaled = Prepared(whole ? cache : nullptr, key, owned, [&]() -> SDL_Surface * {
+        SDL_Surface *from = ExtractRegion(source->_surface, r, colours ? 255 : alpha, opaque);
+        SDL_Surface *to = colours ? NewColourSurface(area.w, area.h) : NewSurface(area.w, area.h);
+        if (from && to) {
+            Lock l1(from), l2(to);
+            ScaleArgb(from, r.w, r.h, dest, area, to, smooth);
+        }
         if (from)
             SDL_FreeSurface(from);
-        if (to)
+        if (!from && to) {
             SDL_FreeSurface(to);
-        return;
-    }
-    {
-        Lock l1(from), l2(to);
-        const double sx = static_cast<double>(r.w) / dest.w, sy = static_cast<double>(r.h) / dest.h;
-        for (int y = 0; y < visible.h; ++y) {
-            Uint32 *out = Row(to, y);
-            double fy = (visible.y - dest.y + y + 0.5) * sy - 0.5;
-            for (int x = 0; x < visible.w; ++x) {
-                double fx = (visible.x - dest.x + x + 0.5) * sx - 0.5;
-                if (!smooth) {
-                    int px = std::clamp(static_cast<int>(std::floor(fx + 0.5)), 0, r.w - 1);
-                    int py = std::clamp(static_cast<int>(std::floor(fy + 0.5)), 0, r.h - 1);
-                    out[x] = Row(from, py)[px];
-                    continue;
-                }
-                int x0 = std::clamp(static_cast<int>(std::floor(fx)), 0, r.w - 1);
-                int y0 = std::clamp(static_cast<int>(std::floor(fy)), 0, r.h - 1);
-                int x1 = std::min(x0 + 1, r.w - 1), y1 = std::min(y0 + 1, r.h - 1);
-                double tx = std::clamp(fx - x0, 0.0, 1.0), ty = std::clamp(fy - y0, 0.0, 1.0);
-                Uint32 c[4] = {Row(from, y0)[x0], Row(from, y0)[x1], Row(from, y1)[x0], Row(from, y1)[x1]};
-                double w[4] = {(1 - tx) * (1 - ty), tx * (1 - ty), (1 - tx) * ty, tx * ty};
-                // Weighted by alpha, so transparent neighbours do not darken the edges.
-                double acc[3] = {0, 0, 0}, aSum = 0;
-                for (int i = 0; i < 4; ++i) {
-                    double a = ((c[i] >> 24) & 0xFF) * w[i];
-                    aSum += a;
-                    acc[0] += ((c[i] >> 16) & 0xFF) * a;
-                    acc[1] += ((c[i] >> 8) & 0xFF) * a;
-                    acc[2] += (c[i] & 0xFF) * a;
-                }
-                if (aSum <= 0) {
-                    out[x] = 0;
-                    continue;
-                }
-                auto ch = [&](double v) {
-                    return static_cast<Uint32>(std::clamp(v / aSum + 0.5, 0.0, 255.0));
-                };
-                Uint32 a = static_cast<Uint32>(std::clamp(aSum + 0.5, 0.0, 255.0));
-                out[x] = (a << 24) | (ch(acc[0]) << 16) | (ch(acc[1]) << 8) | ch(acc[2]);
-            }
+            to = nullptr;
         }
-    }
-    SDL_FreeSurface(from);
-    if (!opaque && IsArgb32(_surface)) {
-        Canvas scaled(to);
-        Compose(&scaled, Rectangle(0, 0, visible.w, visible.h), visible.x, visible.y);
+        if (to && !colours && opaque && alpha >= 255)
+            SDL_SetAlpha(to, 0, 255);
+        return to;
+    });
+    if (!scaled)
         return;
+    if (compose) {
+        Canvas wrapped(scaled);
+        Compose(&wrapped, Rectangle(0, 0, area.w, area.h), area.x, area.y);
+        wrapped.Release();
+    } else {
+        if (colours)
+            SDL_SetAlpha(scaled, alpha >= 255 ? 0 : SDL_SRCALPHA, static_cast<Uint8>(alpha));
+        BlitWhole(scaled, _surface, area.x, area.y);
     }
-    if (opaque && alpha >= 255)
-        SDL_SetAlpha(to, 0, 255);
-    BlitWhole(to, _surface, visible.x, visible.y);
-    SDL_FreeSurface(to);
+    if (owned)
+        SDL_FreeSurface(scaled);
 }
 
 void Canvas::Compose(Canvas *source, const Rectangle &region, int x, int y, int alpha) {
-    if (!source || !source->_surface || !_surface || alpha <= 0)
+    if (!source || !source->_surface || (!_surface && !_record) || alpha <= 0)
         return;
-    if (!IsArgb32(_surface)) {
+    if (_record || !IsArgb32(_surface)) {
         Blit(source, region, x, y, alpha);
         return;
     }
@@ -281,17 +433,19 @@ void Canvas::Compose(Canvas *source, const Rectangle &region, int x, int y, int 
         return;
     x += r.x - region.x;
     y += r.y - region.y;
+    Touch();
+    const Rectangle clip = fw::Intersection(ClipOf(_surface), Rectangle(0, 0, _surface->w, _surface->h));
     {
         Lock l1(src), l2(_surface);
         for (int sy = 0; sy < src->h; ++sy) {
             int dy = y + sy;
-            if (dy < 0 || dy >= _surface->h)
+            if (dy < clip.y || dy >= clip.y + clip.h)
                 continue;
             const Uint32 *in = Row(src, sy);
             Uint32 *out = Row(_surface, dy);
             for (int sx = 0; sx < src->w; ++sx) {
                 int dx = x + sx;
-                if (dx < 0 || dx >= _surface->w)
+                if (dx < clip.x || dx >= clip.x + clip.w)
                     continue;
                 Uint32 s = in[sx], d = out[dx];
                 Uint32 sa = s >> 24;
@@ -323,16 +477,26 @@ void Canvas::Fill(const Color &color) {
 }
 
 void Canvas::FillRect(const Rectangle &rect, const Color &color) {
+    if (_record) {
+        _record->Note(fw::DrawRecord::FILL, 0, Rectangle(), Rectangle(rect.x, rect.y, std::max(0, rect.w), std::max(0, rect.h)),
+                      255, 0, (static_cast<uint32_t>(color.r) << 24) | (color.g << 16) | (color.b << 8) | color.a);
+        return;
+    }
     if (!_surface)
         return;
+    Touch();
     SDL_Rect r{static_cast<Sint16>(rect.x), static_cast<Sint16>(rect.y),
                static_cast<Uint16>(std::max(0, rect.w)), static_cast<Uint16>(std::max(0, rect.h))};
     SDL_FillRect(_surface, &r, SDL_MapRGBA(_surface->format, color.r, color.g, color.b, color.a));
 }
 
 void Canvas::Clear() {
-    if (_surface)
+    if (_record)
+        FillRect(Rectangle(0, 0, GetW(), GetH()), Color(0, 0, 0, 0));
+    else if (_surface) {
+        Touch();
         SDL_FillRect(_surface, nullptr, 0);
+    }
 }
 
 Color Canvas::GetPixel(int x, int y) const {

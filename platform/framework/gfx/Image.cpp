@@ -53,19 +53,20 @@ Rectangle Image::FrameRect(int column, int row) const {
     return Rectangle(_region.x + column * w, _region.y + row * h, w, h);
 }
 
-void Image::Draw(Canvas *target, int x, int y, int alpha, float scale, bool smooth, bool transparent) const {
+void Image::Draw(Canvas *target, int x, int y, int alpha, float scale, bool smooth, bool transparent,
+                 fw::DrawCache *cache) const {
     if (!target || !_canvas)
         return;
     Rectangle frame = GetFrameRect();
     if (scale == 1.0f) {
-        target->Blit(_canvas, frame, x, y, alpha, !transparent);
+        target->Blit(_canvas, frame, x, y, alpha, !transparent, cache);
         return;
     }
     if (scale <= 0.0f)
         return;
     int w = static_cast<int>(std::lround(frame.w * scale)),
         h = static_cast<int>(std::lround(frame.h * scale));
-    target->BlitScaled(_canvas, frame, Rectangle(x, y, w, h), alpha, smooth, !transparent);
+    target->BlitScaled(_canvas, frame, Rectangle(x, y, w, h), alpha, smooth, !transparent, cache);
 }
 
 bool Image::IsOpaqueAt(int x, int y) const {

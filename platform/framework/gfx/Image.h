@@ -6,6 +6,9 @@
 #include "framework/core/Types.h"
 
 class Canvas;
+namespace fw {
+class DrawCache;
+}
 
 class Image : public Debug {
 public:
@@ -38,9 +41,10 @@ public:
     int GetW() const { return _columns ? _region.w / _columns : 0; }
     int GetH() const { return _rows ? _region.h / _rows : 0; }
 
-    // Draws the current frame; (x, y) is the top left of the frame as drawn (scaled).
+    // Draws the current frame; (x, y) is the top left of the frame as drawn (scaled). The
+    // cache keeps a faded or scaled frame for the next draw (see Canvas::Blit).
     void Draw(Canvas *target, int x, int y, int alpha = 255, float scale = 1.0f, bool smooth = false,
-              bool transparent = true) const;
+              bool transparent = true, fw::DrawCache *cache = nullptr) const;
     // The current frame's pixel at (x, y) of the frame is not fully transparent.
     bool IsOpaqueAt(int x, int y) const;
 

@@ -8,8 +8,10 @@
 #include "framework/core/Debug.h"
 #include "framework/gfx/Canvas.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace fw::test {
 
@@ -59,7 +61,13 @@ void Harness::Step(int frames) {
         _lastFrameStart = _clock.Ticks();
         if (_before)
             _before();
+        // The frame is compared when drawn: what runs after the draw belongs to the next one.
+        AnimationManager* manager = _checkDrawing ? AnimationManager::Instance() : nullptr;
+        if (manager)
+            manager->SetDrawObserver([this] { CompareDrawing(); });
         _app->RunOnce();
+        if (manager && AnimationManager::Exists(manager))
+            manager->SetDrawObserver(nullptr);
         ++_framesRun;
         if (_after)
             _after();
@@ -197,6 +205,85 @@ bool Harness::Screenshot(const std::string& path) {
     if (path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0)
         return SavePNG(s, path);
     return SDL_SaveBMP(s, path.c_str()) == 0;
+}
+
+void Harness::CheckDrawing(std::function<std::string()> scene) {
+    _scene = std::move(scene);
+    _checkDrawing = true;
+}
+
+void Harness::CompareDrawing() {
+    AnimationManager* m = AnimationManager::Instance();
+    SDL_Surface* screen = m ? m->GetScreenSurface() : nullptr;
+    if (!screen || !m->GetCast())
+        return;
+    const SDL_PixelFormat* f = screen->format;
+    SDL_Surface* r = _reference ? _reference->GetSurface() : nullptr;
+    if (!r || r->w != screen->w || r->h != screen->h || r->format->Rmask != f->Rmask ||
+        r->format->Amask != f->Amask || r->format->BitsPerPixel != f->BitsPerPixel)
+        _reference = std::make_unique<Canvas>(SDL_CreateRGBSurface(SDL_SWSURFACE, screen->w, screen->h,
+                                                                   f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask,
+                                                                   f->Amask));
+    if (!_reference->GetSurface())
+        return;
+    // Drawn on what the last check left, as the screen is: a frame that leaves pixels undrawn
+    // differs only where the last frames differed.
+    m->DrawReference(_reference.get());
+    ++_framesChecked;
+    SurfaceDiff d = CompareSurfaces(screen, _reference->GetSurface());
+    if (d.count == 0)
+        return;
+    if (++_mismatchCount > 10)
+        return;
+    // ZARN_DRAWING_DUMP names a folder for both pictures of each reported frame.
+    if (const char* dir = std::getenv("ZARN_DRAWING_DUMP")) {
+        const std::string base = std::string(dir) + "/frame" + std::to_string(_framesRun + 1);
+        SavePNG(screen, base + "-screen.png");
+        SavePNG(_reference->GetSurface(), base + "-reference.png");
+    }
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "frame %d: %lu pixels differ in (%d, %d, %d x %d), the first at (%d, %d); the frame drew %s",
+                  _framesRun + 1, d.count, d.x, d.y, d.w, d.h, d.firstX, d.firstY,
+                  m->LastFrameFull() ? "the whole screen" : "some rectangles");
+    _mismatches.push_back(std::string(text) + "; scene: " + (_scene ? _scene() : std::string("?")));
+}
+
+SurfaceDiff CompareSurfaces(SDL_Surface* a, SDL_Surface* b) {
+    SurfaceDiff d;
+    if (!a || !b || a->w != b->w || a->h != b->h || a->format->BytesPerPixel != 4 || b->format->BytesPerPixel != 4)
+        return SurfaceDiff{0, 0, a ? a->w : 0, a ? a->h : 0, 0, 0, 1};
+    const Uint32 mask = a->format->Rmask | a->format->Gmask | a->format->Bmask | a->format->Amask;
+    int x0 = a->w, y0 = a->h, x1 = -1, y1 = -1;
+    SDL_LockSurface(a);
+    SDL_LockSurface(b);
+    for (int y = 0; y < a->h; ++y) {
+        const Uint32* pa = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a->pixels) + y * a->pitch);
+        const Uint32* pb = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b->pixels) + y * b->pitch);
+        if (std::memcmp(pa, pb, static_cast<size_t>(a->w) * 4) == 0)
+            continue;
+        for (int x = 0; x < a->w; ++x) {
+            if (((pa[x] ^ pb[x]) & mask) == 0)
+                continue;
+            if (d.count++ == 0) {
+                d.firstX = x;
+                d.firstY = y;
+            }
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x);
+            y1 = std::max(y1, y);
+        }
+    }
+    SDL_UnlockSurface(b);
+    SDL_UnlockSurface(a);
+    if (d.count) {
+        d.x = x0;
+        d.y = y0;
+        d.w = x1 - x0 + 1;
+        d.h = y1 - y0 + 1;
+    }
+    return d;
 }
 
 int Harness::Shutdown() {

@@ -16,6 +16,7 @@
 #include <vector>
 
 class Application;
+class Canvas;
 class CastMember;
 class Cast;
 class CueListener;
@@ -80,6 +81,15 @@ public:
     void SetBeforeFrame(std::function<void()> hook) { _before = std::move(hook); }
     void SetAfterFrame(std::function<void()> hook) { _after = std::move(hook); }
 
+    // From now on, every frame as it is drawn is compared with the same frame drawn in full
+    // by the reference drawing (AnimationManager::DrawReference). scene names the frame's scene
+    // in a report; each report names the frame, the scene and the rectangle around the pixels
+    // that differ. Only the first few reports are kept; every mismatch is counted.
+    void CheckDrawing(std::function<std::string()> scene);
+    const std::vector<std::string>& DrawingMismatches() const { return _mismatches; }
+    int DrawingMismatchCount() const { return _mismatchCount; }
+    int FramesDrawChecked() const { return _framesChecked; }
+
     // The screen surface as a .bmp or .png file (by the path's extension).
     bool Screenshot(const std::string& path);
     // The second half of Execute: OnExit. Answers the exit code.
@@ -100,7 +110,23 @@ private:
     mutable std::deque<std::wstring> _log;
     mutable std::vector<std::wstring> _logCopy;
     std::function<void()> _before, _after;
+    void CompareDrawing();
+    std::function<std::string()> _scene;
+    std::unique_ptr<Canvas> _reference;
+    bool _checkDrawing = false;
+    std::vector<std::string> _mismatches;
+    int _mismatchCount = 0;
+    int _framesChecked = 0;
 };
+
+// The rectangle around the pixels (colour bits only) where two surfaces of one size and
+// format differ; w 0 when they are the same.
+struct SurfaceDiff {
+    int x = 0, y = 0, w = 0, h = 0;
+    int firstX = -1, firstY = -1;
+    unsigned long count = 0;
+};
+SurfaceDiff CompareSurfaces(SDL_Surface* a, SDL_Surface* b);
 
 // A 32-bit or 24-bit surface as a PNG file (uncompressed deflate; tests only).
 bool SavePNG(SDL_Surface* surface, const std::string& path);
