@@ -5,6 +5,9 @@
 
 #include "MainScriptTestApp.h"
 
+#include "framework/cast/AnimationManager.h"
+#include "framework/gfx/Canvas.h"
+
 #include "game/AnswerInputField.h"
 #include "game/ZarnLogic.h"
 #include "screens/GameScreen.h"
@@ -14,6 +17,7 @@
 #include "tests/comm/LobbyTestPeer.h"
 #include "tests/game/LoopbackGame.h"
 #include "tests/game/RoundTestApp.h"
+#include "tests/support/ScreenShots.h"
 
 #include <functional>
 #include <string>
@@ -293,4 +297,50 @@ TEST_F(AnswerFocus, TheSurveyFieldTakesTheKeysByTheRoundsRule) {
             EXPECT_TRUE(Field()->GetText().empty());
         }
     }
+}
+
+// Behind the in-game menu the whole game screen lies under the fade: nothing of the answer
+// field, its text or its caret, is drawn over it, and nothing there blinks.
+TEST_F(AnswerFocus, NothingOfTheFieldShowsThroughTheInGameMenusFade) {
+    EnterRoom(true);
+    StartGame();
+    ASSERT_TRUE(RunToAnswering());
+    H().Step(2);
+    TypeAndSee(L"cat", L"CAT");
+    H().Click(MENU_X, MENU_Y);
+    ASSERT_TRUE(H().RunUntil([&] { return OpenDialogId() == 100; }, 20));
+    AnimationManager* manager = AnimationManager::Instance();
+    ASSERT_TRUE(H().RunUntil([&] { return manager->GetFadeLevel() < 255 && !manager->IsFading(); }, 100));
+    Canvas* screen = manager->GetScreenCanvas();
+    ASSERT_NE(screen, nullptr);
+    // The field's area left of the menu as one frame draws it.
+    auto area = [&] {
+        H().Step();
+        std::vector<Color> pixels;
+        for (int y = FIELD_Y - 8; y < FIELD_Y + 22; ++y)
+            for (int x = FIELD_X - 8; x < 290; ++x)
+                pixels.push_back(screen->GetPixel(x, y));
+        return pixels;
+    };
+    auto same = [](const std::vector<Color>& a, const std::vector<Color>& b) {
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b)
+                return false;
+        return true;
+    };
+    std::vector<std::vector<Color>> frames;
+    for (int i = 0; i < 40; ++i)
+        frames.push_back(area());
+    bool steady = true;
+    for (const auto& f : frames)
+        steady = steady && same(f, frames[0]);
+    EXPECT_TRUE(steady) << "nothing blinks behind the menu";
+    // The same picture without the field: nothing of it reaches the screen.
+    Field()->Hide();
+    EXPECT_TRUE(same(area(), frames[0])) << "the field is not drawn over the fade";
+    Field()->Show();
+    H().Step();
+    const std::string path = shots::Path("ANSWER_SHOTS", "ANSWER_SHOT_X11", "answer-behind-menu");
+    ASSERT_TRUE(H().Screenshot(path));
+    shots::ExpectSaved(path);
 }
