@@ -33,6 +33,11 @@ build-%: deps build/%/build.ninja
 
 build: build-default
 
+# Only what the client needs to run: the program, its libraries and the runtime tree with
+# the generated art and sounds (no test suite, benchmark or fuzz target).
+client-%: deps build/%/build.ninja
+	cmake --build --preset $* -j $(JOBS) --target ZarnivalMP runtree
+
 test-default: build-default
 	cd build/default && ctest -j $(JOBS) --output-on-failure --timeout 300
 
@@ -90,7 +95,7 @@ bench: build-default
 # choose otherwise (tools/rundriver.sh).
 RUN_LOBBY_PORT ?= 11999
 RUN_WEB_PORT ?= 11980
-run: build-default
+run: client-default
 	@mkdir -p build/default; \
 	python3 tools/fakeservice/fakeservice.py --port $(RUN_LOBBY_PORT) --web-port $(RUN_WEB_PORT) --games --bots 3 \
 		--scenario tools/fakeservice/games.scn \

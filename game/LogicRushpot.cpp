@@ -334,8 +334,12 @@ void LogicRushpot::Cue(CastMember* member, int code, int /*value*/) {
         return;
     _panelOver = true;
     _owner->LockAnswerInput();
-    _owner->ClearAnswerText();
     countdown->ChangeState(100);
+    // An answer taken before the time ran out, in this frame, still goes on the board: state
+    // 19 shows it and then ends the panel.
+    if (!_owner->GetTypedAnswer().empty() && GetNextState() == 19)
+        return;
+    _owner->ClearAnswerText();
     ChangeState(23);
 }
 
@@ -659,13 +663,14 @@ void LogicRushpot::DoState(int state) {
 
     case 19:
         log(L"Next question [immed]");
+        if (!o->GetTypedAnswer().empty())
+            RevealAnswerBox(Texts()[q], Boxes()[q], o->GetTypedAnswer(), false);
         if (_panelOver) {
+            o->ClearAnswerText();
             ChangeState(23);
             break;
         }
         _counter = 0;
-        if (!o->GetTypedAnswer().empty())
-            RevealAnswerBox(Texts()[q], Boxes()[q], o->GetTypedAnswer(), false);
         _lastWordMember = LastWord();
         o->ClearAnswerText();
         ChangeState(20);

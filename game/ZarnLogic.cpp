@@ -627,18 +627,23 @@ void ZarnLogic::StartSubScript(LogicSubScript* script) {
 // ---------------------------------------------------------------------------------------------
 // Cues and buttons
 
-void ZarnLogic::Cue(CastMember* member, int code, int /*value*/) {
+void ZarnLogic::Cue(CastMember* member, int code, int value) {
     if (code != 0 || !member || !_countdown || member != static_cast<CastMember*>(_countdown))
         return;
+    if (!_subScript)
+        return;
+    // The Rushpot ends its panel itself, at once: a request for its time-out state could be
+    // replaced by an answer or a pass in the next frame, and the countdown tells only once.
+    if (GetState() == RUSHPOT_STATE) {
+        _subScript->Cue(member, code, value);
+        return;
+    }
     // The time is up; an answer already typed keeps the turn alive.
-    if (!GetTypedAnswer().empty() || !_subScript)
+    if (!GetTypedAnswer().empty())
         return;
     switch (GetState()) {
     case PLAY_ROUND_STATE:
         _subScript->ChangeState(31);
-        break;
-    case RUSHPOT_STATE:
-        _subScript->ChangeState(22);
         break;
     case SURVEY_QUESTION_STATE:
         _subScript->ChangeState(14);

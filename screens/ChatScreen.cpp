@@ -58,8 +58,15 @@ void ChatScreen::Activate(bool on) {
     }
 }
 
-void ChatScreen::AddLines(const std::wstring& line, int team, int colorIndex, size_t keepBlankAt) {
+void ChatScreen::AddLines(const std::wstring& text, int team, int colorIndex, size_t keepBlankAt) {
     ZarnMP* app = TheApp();
+    // A line from the server may be up to a lobby frame long; the panel shows its start.
+    std::wstring line = text;
+    if (line.size() > MAX_LINE) {
+        DebugVar(-1, L"Chat line of %d characters cut to %d", static_cast<int>(line.size()),
+                 static_cast<int>(MAX_LINE));
+        line.resize(MAX_LINE);
+    }
     std::vector<std::wstring> pieces;
     StringUtils::WordWrap(line, WRAP_WIDTH, app ? app->GetFont(1) : nullptr, pieces);
     if (!pieces.empty() && keepBlankAt < pieces.front().size() && pieces.front()[keepBlankAt] == HARD_BLANK)

@@ -25,6 +25,8 @@ class ChatScreen : public ZVScreen {
 public:
     static constexpr int WRAP_WIDTH = 160;
     static constexpr int SYSTEM_COLOR = 22;
+    // Characters of one line kept for the panel; the rest is dropped.
+    static constexpr size_t MAX_LINE = 1000;
 
     ChatScreen();
     ~ChatScreen() override;
@@ -45,9 +47,9 @@ public:
 protected:
     static constexpr wchar_t HARD_BLANK = L'\u00A0';
 
-    // Wraps the line and adds its pieces to the shown history; a hard blank at keepBlankAt
-    // of the first piece becomes a plain one.
-    void AddLines(const std::wstring& line, int team, int colorIndex,
+    // Wraps the line (cut to MAX_LINE) and adds its pieces to the shown history; a hard blank
+    // at keepBlankAt of the first piece becomes a plain one.
+    void AddLines(const std::wstring& text, int team, int colorIndex,
                   size_t keepBlankAt = std::wstring::npos);
 
     ChatInput _chatInput;

@@ -44,9 +44,10 @@ bool IsLabel(const std::wstring& label) {
     });
 }
 
+// Not the titles' 24-point face: its line reaches into the next row and cuts off descenders.
 Font* RowFont() {
     ZarnMP* app = TheApp();
-    return app ? app->GetFont(6) : nullptr;
+    return app ? app->GetRoomRowFont() : nullptr;
 }
 
 } // namespace

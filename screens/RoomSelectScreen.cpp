@@ -114,19 +114,24 @@ void RoomSelectScreen::Tick() {
 }
 
 void RoomSelectScreen::RefreshLists() {
-    PlayersChanged();
+    // Cleared first: a reply the loader delivers while the lists are rebuilt sets it again.
     SetDataChanged(false);
+    PlayersChanged();
 }
 
-void RoomSelectScreen::PlayersChanged() {
-    RoomDataSource& rooms = _roomList.Rooms();
+void RoomSelectScreen::SelectLastRoomChoice() {
     // Selected once: selecting again would ask for its players on every refresh.
     if (!LastRoomChoice.empty() && _selectedRoom.name != LastRoomChoice)
-        for (const RoomInfo& room : rooms.rooms)
+        for (const RoomInfo& room : _roomList.Rooms().rooms)
             if (room.name == LastRoomChoice) {
                 SetRoom(room);
                 break;
             }
+}
+
+void RoomSelectScreen::PlayersChanged() {
+    RoomDataSource& rooms = _roomList.Rooms();
+    SelectLastRoomChoice();
     _playNow.SetEnabled(_roomList.FindBestRoom() != nullptr);
     _lastRefresh = fw::Ticks();
     rooms.Update();

@@ -32,6 +32,9 @@ public:
     void JoinSelectedRoom(RoomListView* list) override;
     void ButtonClicked(int id, int value) override;
     void SetTitles(const std::wstring& title, const std::wstring& subtitle);
+    // Selects the room a web page chose once the list holds it. The concrete screens run it
+    // before they count the selected room's players, so the count is that room's.
+    void SelectLastRoomChoice();
 
     RoomListView& RoomList() { return _roomList; }
     Button& PlayNowButton() { return _playNow; }

@@ -21,6 +21,7 @@ void SoloRoomSelectScreen::Init() {
 }
 
 void SoloRoomSelectScreen::PlayersChanged() {
+    SelectLastRoomChoice();
     _players.Update();
     _playersView.Refresh();
     _selectedRoomPlayers = _players.Count();

@@ -29,6 +29,7 @@ void TeamRoomSelectScreen::ReadTeams() {
 }
 
 void TeamRoomSelectScreen::PlayersChanged() {
+    SelectLastRoomChoice();
     ReadTeams();
     _selectedRoomPlayers = _redPlayers.readCount + _bluePlayers.readCount;
     _selectedRoomCounted = _redPlayers.replyRead;

@@ -14,6 +14,7 @@
 #include "shell/ZarnMatcher.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -129,9 +130,16 @@ void LobbyListener::Hold(const LobbyCacheRecord& record) {
         _cache.erase(std::remove_if(_cache.begin(), _cache.end(), samePlayer), _cache.end());
     }
     if (_cache.size() >= MAX_HELD_UPDATES) {
-        Debug::DebugVar(-1, L"===> Too many held lobby updates: %s of %S dropped",
-                        record.add ? L"add" : L"remove", record.player.c_str());
-        return;
+        // A dropped addition leaves a player out until the next list; a dropped removal would
+        // keep a departed one listed, so a removal makes room by dropping the last addition.
+        auto lastAdd = std::find_if(_cache.rbegin(), _cache.rend(), [](const LobbyCacheRecord& r) { return r.add; });
+        if (record.add || lastAdd == _cache.rend()) {
+            Debug::DebugVar(-1, L"===> Too many held lobby updates: %s of %S dropped",
+                            record.add ? L"add" : L"remove", record.player.c_str());
+            return;
+        }
+        Debug::DebugVar(-1, L"===> Too many held lobby updates: add of %S dropped", lastAdd->player.c_str());
+        _cache.erase(std::next(lastAdd).base());
     }
     _cache.push_back(record);
 }
@@ -247,6 +255,10 @@ void LobbyListener::receivedMatcherBuddySignOn(std::string player, std::string l
 
 void LobbyListener::receivedMatcherLobbyAdd(std::string player, int state, int team, int points, int rating,
                                             int score) {
+    if (player.empty()) {
+        Debug::DebugVar(-1, L"===> Lobby entry without a player name skipped");
+        return;
+    }
     if (_caching) {
         Debug::DebugVar(0, L"===> Caching lobby-add for %S", player.c_str());
         LobbyCacheRecord record;
@@ -283,6 +295,10 @@ void LobbyListener::receivedMatcherLobbyAdd(std::string player, int state, int t
 }
 
 void LobbyListener::receivedMatcherLobbyRemove(std::string player) {
+    if (player.empty()) {
+        Debug::DebugVar(-1, L"===> Lobby removal without a player name skipped");
+        return;
+    }
     if (_caching) {
         Debug::DebugVar(0, L"===> Caching lobby-remove for %S", player.c_str());
         LobbyCacheRecord record;

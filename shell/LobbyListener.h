@@ -34,7 +34,8 @@ public:
     // Off replays what was held, in arrival order. Only what changes the replayed roster is
     // held: at most a removal and an addition per player.
     virtual void SetCaching(bool on);
-    // Held updates beyond this many are dropped (a room holds 20 players).
+    // Held updates beyond this many are dropped, additions before removals (a room holds 20
+    // players).
     static constexpr std::size_t MAX_HELD_UPDATES = 200;
     // Drops what was held without replaying it.
     virtual void ClearCache() { _cache.clear(); }

@@ -14,6 +14,8 @@
 #include "framework/cast/AnimationManager.h"
 #include "framework/cast/CastMember.h"
 #include "framework/cast/CastMemberDialog.h"
+#include "framework/gfx/Canvas.h"
+#include "framework/gfx/TextLayout.h"
 
 #include <SDL.h>
 
@@ -33,6 +35,10 @@ const char* const WebWindow::PAGE_HEAD = "<html><head><title>Zarnival</title></h
 const char* const WebWindow::PAGE_FOOT = "<hr><BR><BR><a href='link://back/'>Back To Game</a></body></html>";
 
 namespace {
+
+// The game window's notice while a page is on its way: the loading page's words and colours.
+const wchar_t* const WAIT_NOTICE = L"NOW LOADING ...";
+const Color WAIT_BACKGROUND(0x01, 0x64, 0x8e, 255);
 
 // An address as logged: its query and fragment may carry names.
 std::string LogAddress(const std::string& address) { return address.substr(0, address.find_first_of("?#")); }
@@ -83,6 +89,12 @@ WebWindow::~WebWindow() {
     _window = nullptr;
 }
 
+void WebWindow::ShowSignInPage(const std::string& url, const std::string& postData) {
+    _signInPage = true;
+    ShowWebWindow(false, "Zarnival", true, url, true, postData);
+    _signInPage = false;
+}
+
 std::string WebWindow::WebHost() const {
     ZarnMP* app = _script ? _script->_application : nullptr;
     return app ? WS2S(app->GetWebHost()) : std::string();
@@ -116,6 +128,8 @@ void WebWindow::ShowWebWindow(bool detached, std::string title, bool flag, std::
             quit = true;
             break;
         }
+        if (_window && _showing)
+            KeepGameWindow();
     }
     // The quit waits in SDL's queue for the game's own loop.
     if (quit && _showing) {
@@ -124,9 +138,44 @@ void WebWindow::ShowWebWindow(bool detached, std::string title, bool flag, std::
     }
 }
 
+// The web window is modal: the game's scripts wait, and input meant for the game window is
+// dropped (a quit stays queued; PumpEvents ends the showing for it). The game window still
+// answers the window system and is drawn again, with a notice while a page is on its way.
+void WebWindow::KeepGameWindow() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return;
+    SDL_PumpEvents();
+    SDL_Event events[32];
+    const Uint32 dropped = SDL_MOUSEMOTIONMASK | SDL_MOUSEBUTTONDOWNMASK | SDL_MOUSEBUTTONUPMASK |
+                           SDL_KEYDOWNMASK | SDL_KEYUPMASK | SDL_VIDEOEXPOSEMASK;
+    while (SDL_PeepEvents(events, 32, SDL_GETEVENT, dropped) > 0) {
+    }
+    Canvas* screen = _animation ? _animation->GetScreenCanvas() : nullptr;
+    if (!screen)
+        return;
+    _animation->Draw();
+    if (_window && _window->IsLoading()) {
+        if (!_notice)
+            _notice = std::make_unique<fw::TextRenderer>();
+        fw::TextStyle style;
+        style.font = fw::GetDialogFont();
+        _notice->Set(WAIT_NOTICE, style);
+        if (Canvas* text = _notice->GetCanvas()) {
+            const int w = text->GetW() + 32, h = text->GetH() + 16;
+            const int x = (screen->GetW() - w) / 2, y = screen->GetH() - h - 24;
+            screen->FillRect(Rectangle(x, y, w, h), WAIT_BACKGROUND);
+            screen->Blit(text, x + 16, y + 8);
+        }
+    }
+    SDL_Surface* surface = screen->GetSurface();
+    if (surface && surface == SDL_GetVideoSurface())
+        SDL_Flip(surface);
+}
+
 void WebWindow::ShowGameWindow() {
     DebugVar(0, L"Show game window");
     _showing = false;
+    _signInPage = false;
     if (_detached) {
         delete _window;
         _window = nullptr;
@@ -180,7 +229,16 @@ void WebWindow::RestoreMouse() {
 void WebWindow::OnPageError(int code) {
     if (code == Vistrel::PAGE_LOADED) {
         _errorArmed = false;
+        _signInPage = false;
     } else if (code == Vistrel::PAGE_LOAD_FAILED) {
+        // Not the service's downtime: the player is told in the login dialog and may try again.
+        if (_signInPage) {
+            DebugVar(0, L"Error loading the sign-in page... %d", code);
+            ShowGameWindow();
+            if (_script)
+                _script->ShowSignInUnreachable();
+            return;
+        }
         if (!_errorArmed) {
             _errorArmed = true;
             return;
@@ -199,6 +257,7 @@ void WebWindow::Close(std::string& reply) {
 
 void WebWindow::AppLink(const std::string& link, std::string& reply, std::string& postData) {
     reply = PAGE_HEAD;
+    _signInPage = false; // the site answered
     const std::string command = Vistrel::LinkCommand(link);
     if (!_window || !_window->IsLinkFromHost(WebHost())) {
         DebugVar(0, L"WebWindow::AppLink - \"%S\" from a page off the web host (%S) refused", command.c_str(),
@@ -296,6 +355,8 @@ void WebWindow::Pass(std::string& reply) {
     }
     LoginRecord* record = _script->GetLoginRecord();
     const bool replayed = record->SetLogin(signin::FromUtf8(uname), signin::FromUtf8(pass), signin::FromUtf8(pid));
+    if (record->IsLoggedIn())
+        DebugVar(0, L"Logged in as: %s", record->GetName().c_str());
     if (!record->IsLoggedIn() && replayed) {
         Close(reply);
         return;

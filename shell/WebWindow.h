@@ -10,10 +10,14 @@
 #include "framework/core/Types.h"
 #include "vistrel/Vistrel.h"
 
+#include <memory>
 #include <string>
 
 class AnimationManager;
 class ZarnMPScript;
+namespace fw {
+class TextRenderer;
+}
 
 class WebWindow : public EventReceiver, public Debug {
 public:
@@ -35,6 +39,9 @@ public:
     virtual void ShowWebWindow(bool detached, std::string title, bool flag, std::string url, bool post,
                                std::string postData);
     virtual void ShowGameWindow();
+    // ShowWebWindow for the site's sign-in page: the POST of the form body to url. When that
+    // page cannot be loaded the window closes and the login dialog says so.
+    void ShowSignInPage(const std::string& url, const std::string& postData);
     void RestoreMouse();
     bool IsShowing() const { return _showing; }
     Vistrel* GetBrowser() const { return _window; }
@@ -64,8 +71,12 @@ protected:
     bool _errorArmed = false;
     // The saved sign-in is posted again at most once per showing.
     bool _reposted = false;
+    // The sign-in page is on its way: no page of it has loaded and no command has come yet.
+    bool _signInPage = false;
 
 private:
+    // One turn of the game window while the web window is up (see the source).
+    void KeepGameWindow();
     void Close(std::string& reply);
     void LoginFail(std::string& reply, std::string& postData);
     void Pass(std::string& reply);
@@ -73,4 +84,6 @@ private:
     std::string WebHost() const;
     // http or https on the web host, or on the public home's host.
     bool MayOpen(const std::string& address) const;
+
+    std::unique_ptr<fw::TextRenderer> _notice; // the wait notice, made on first use
 };

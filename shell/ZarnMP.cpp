@@ -135,6 +135,7 @@ bool ZarnMP::OnInit(int argc, char** argv) {
 
     for (int i = 0; i < FONT_COUNT; ++i)
         _fonts[i].Init(kFonts[i].file, kFonts[i].size, 0);
+    _roomRowFont.Init(L"fonts/tt0807m_.ttf", 19, 0);
 
     std::wstring vendor;
     {

@@ -69,6 +69,8 @@ public:
     Point GetScreenSize() const { return _screenSize; }
     // One of the eight preloaded fonts by 0-based index; null outside 0..7.
     Font* GetFont(int index);
+    // The room lists' rows: the display face at a size whose line fits the row image.
+    Font* GetRoomRowFont() { return &_roomRowFont; }
 
     ZarnMatcher* GetMatcher() const { return _matcher; }
     LobbyListener& GetListener() { return _listener; }
@@ -90,6 +92,7 @@ public:
     std::wstring _webHost;
     std::wstring _license;
     Font _fonts[FONT_COUNT];
+    Font _roomRowFont;
     Font* _registeredFonts[REGISTERED_FONT_COUNT] = {};
 
     static bool _chatAllowed;

@@ -150,6 +150,9 @@ void ZarnMPScript::DoState(int state) {
         if (_loginDialogWaiting && _musicOn) {
             _loginDialogWaiting = false;
             ShowLoginDialog(L"");
+            if (_unreachableWaiting && IsLoginDialogShowing())
+                _loginDialog->ShowSiteUnreachable();
+            _unreachableWaiting = false;
         }
         _introSparkles = true;
         break;

@@ -102,6 +102,8 @@ public:
 
     // Sign-in.
     void ShowLoginDialog(const std::wstring& text);
+    // The sign-in page could not be loaded: the login dialog (opened when it is not) says so.
+    void ShowSignInUnreachable();
     bool RequireLogin(int button);
     void ReplayButton(int button);
     // Posts the sign-in in the web window unless somebody is signed in already; the
@@ -151,7 +153,11 @@ public:
     // A login dialog asked for before the main menu was up (a saved sign-in refused at
     // start-up); the main menu opens it.
     bool _loginDialogWaiting = false;
+    // ... and it is to say that the sign-in site could not be reached.
+    bool _unreachableWaiting = false;
     bool _mainMenuReached = false;
+    // The sign-in dialog said once that without a keyring the password is not remembered.
+    bool _noKeyringSaid = false;
     // The sign-in in progress, saved once the site accepts it.
     std::wstring _pendingLoginName;
     std::wstring _pendingLoginPassword;

@@ -98,8 +98,9 @@ void ZarnMPScript::Login(const std::wstring& name, const std::wstring& password,
     _pendingLoginName = name;
     _pendingLoginPassword = password;
     const std::wstring url = BuildLoginUrl(returnTo);
-    OpenPage(url, true, BuildLoginBody(name, password));
-    DebugVar(0, L"Logged in as: %s", name.c_str());
+    // Signed in only when the site's answer says so (the web window logs it then).
+    DebugVar(0, L"Login: signing in as %s", name.c_str());
+    GetWebWindow()->ShowSignInPage(WS2S(url), BuildLoginBody(name, password));
 }
 
 bool ZarnMPScript::IsLoginDialogShowing() const {
@@ -129,6 +130,28 @@ void ZarnMPScript::ShowLoginDialog(const std::wstring& text) {
     d->Init(_loginConfig, L"dialog");
     _loginDialog = d;
     d->Show(0, 0, -1, -1, false, 200);
+    // The saved name comes back even when its password could not be kept.
+    const std::wstring saved = _playersConfig ? _playersConfig->Value(L"login", L"name", L"").AsString() : L"";
+    if (!saved.empty())
+        d->SetUsername(saved);
+    if (!_noKeyringSaid && !PasswordStore::Current().Available()) {
+        _noKeyringSaid = true;
+        const std::wstring notice = _loginConfig->Value(L"dialog", L"nokeyring", L"").AsString();
+        if (!notice.empty())
+            d->ShowLoginError(notice);
+    }
+}
+
+void ZarnMPScript::ShowSignInUnreachable() {
+    // No refusal: the saved sign-in is kept for the next start.
+    DropPendingLogin();
+    DebugVar(0, L"ShowLoginDialog: the sign-in site could not be reached");
+    if (!IsLoginDialogShowing())
+        ShowLoginDialog(L"");
+    if (IsLoginDialogShowing())
+        _loginDialog->ShowSiteUnreachable();
+    else
+        _unreachableWaiting = true;
 }
 
 void ZarnMPScript::LoginButtonClicked(int button) {

@@ -58,6 +58,8 @@ public:
     virtual void NewWindow(bool post, const std::string& url, const std::string& postData) = 0;
     virtual void ResetWindow() = 0;
     virtual bool PumpEvents(int timeoutMs) = 0;
+    // A page is on its way (the window waits for the web host).
+    virtual bool IsLoading() const { return false; }
 };
 
 std::unique_ptr<Backend> NewHeadlessBackend(Session& session);

@@ -9,6 +9,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -21,7 +23,6 @@ constexpr int MAX_REDIRECTS = 10;
 // A page that keeps refreshing itself is followed this often in a row, then left alone.
 constexpr int MAX_AUTO_FOLLOWS = 5;
 constexpr long CONNECT_TIMEOUT_MS = 10000;
-constexpr long TRANSFER_TIMEOUT_MS = 30000;
 
 void GlobalInit() {
     static std::once_flag once;
@@ -101,12 +102,16 @@ public:
     explicit HeadlessBackend(Session& s) : _s(s) {
         GlobalInit();
         _curl = curl_easy_init();
+        _multi = curl_multi_init();
         if (_curl)
             curl_easy_setopt(_curl, CURLOPT_COOKIEFILE, ""); // session cookies, in memory only
         ShowClientPage(std::string());
     }
     ~HeadlessBackend() override {
         test::Browser::ClearLivePage();
+        Detach();
+        if (_multi)
+            curl_multi_cleanup(_multi);
         if (_curl)
             curl_easy_cleanup(_curl);
     }
@@ -119,6 +124,7 @@ public:
     }
 
     void NewWindow(bool post, const std::string& url, const std::string& postData) override {
+        Detach();
         _s.showing = true;
         _closeSent = false;
         _autoFollows = 0;
@@ -128,13 +134,20 @@ public:
 
     void ResetWindow() override {
         _s.showing = false;
+        Detach();
         _pending.reset();
         ShowClientPage(_s.loadingHtml);
     }
 
-    bool PumpEvents(int) override {
+    bool IsLoading() const override { return _s.showing && (_transfer || _pending); }
+
+    bool PumpEvents(int timeoutMs) override {
         if (!_s.showing)
             return true;
+        if (_transfer) {
+            Continue(timeoutMs);
+            return true;
+        }
         if (_pending) {
             const Navigation nav = *_pending;
             _pending.reset();
@@ -167,6 +180,15 @@ private:
         std::string address;
         std::string body;
         Origin from; // for a "link:" address: the page that opened it
+    };
+
+    struct Transfer {
+        std::string method;
+        std::string address;
+        std::string body; // the POST body curl reads from
+        int hop = 0;      // redirects followed to get here
+        Response response;
+        curl_slist* headers = nullptr;
     };
 
     struct Page {
@@ -229,97 +251,134 @@ private:
         }
     }
 
-    void Load(std::string method, std::string address, std::string body) {
-        for (int hop = 0; hop <= MAX_REDIRECTS; ++hop) {
-            if (HttpScheme(address).empty()) {
-                Debug::DebugVar(0, L"Vistrel: only http and https pages are opened, not %S",
-                                LogAddress(address).c_str());
-                _s.Failed();
-                return;
-            }
-            Response r;
-            std::string error;
-            if (!Fetch(method, address, body, r, error)) {
-                Debug::DebugVar(0, L"Vistrel: page failed: %S (%S)", LogAddress(address).c_str(), error.c_str());
-                _s.Failed();
-                return;
-            }
-            if (r.status >= 300 && r.status < 400 && !r.location.empty()) {
-                if (IsLinkAddress(r.location)) {
-                    HandleLink(r.location, Origin::Page(address));
-                    return;
-                }
-                const std::string next = Resolve(address, r.location);
-                if (next.empty()) {
-                    Debug::DebugVar(0, L"Vistrel: page failed: %S (bad redirect)", LogAddress(address).c_str());
-                    _s.Failed();
-                    return;
-                }
-                if (r.status != 307 && r.status != 308) {
-                    method = "GET";
-                    body.clear();
-                }
-                address = next;
-                continue;
-            }
-            if (r.status >= 400) {
-                Debug::DebugVar(0, L"Vistrel: page failed: %S (status %d)", LogAddress(address).c_str(),
-                                static_cast<int>(r.status));
-                _s.Failed();
-                return;
-            }
-            SetPage(false, address, r.body);
-            _s.Loaded();
-            return;
-        }
-        Debug::DebugVar(0, L"Vistrel: page failed: %S (too many redirects)", LogAddress(address).c_str());
-        _s.Failed();
+    // Starts the page's transfer; PumpEvents carries it on, so the caller's loop keeps
+    // running while the web host is slow or silent.
+    void Load(const std::string& method, const std::string& address, const std::string& body) {
+        Start(method, address, body, 0);
     }
 
-    bool Fetch(const std::string& method, const std::string& address, const std::string& body, Response& r,
-               std::string& error) {
+    void Start(const std::string& method, const std::string& address, const std::string& body, int hop) {
+        if (hop > MAX_REDIRECTS) {
+            Debug::DebugVar(0, L"Vistrel: page failed: %S (too many redirects)", LogAddress(address).c_str());
+            _s.Failed();
+            return;
+        }
+        if (HttpScheme(address).empty()) {
+            Debug::DebugVar(0, L"Vistrel: only http and https pages are opened, not %S",
+                            LogAddress(address).c_str());
+            _s.Failed();
+            return;
+        }
         test::Browser::Record(test::Request{method, address, method == "POST" ? body.size() : 0,
                                             method == "POST" ? "application/x-www-form-urlencoded" : ""});
-        if (!_curl) {
-            error = "no HTTP client";
-            return false;
+        if (!_curl || !_multi) {
+            Debug::DebugVar(0, L"Vistrel: page failed: %S (no HTTP client)", LogAddress(address).c_str());
+            _s.Failed();
+            return;
         }
+        auto t = std::make_unique<Transfer>();
+        t->method = method;
+        t->address = address;
+        t->body = body;
+        t->hop = hop;
         CURL* c = _curl;
-        curl_easy_setopt(c, CURLOPT_URL, address.c_str());
+        curl_easy_setopt(c, CURLOPT_URL, t->address.c_str());
         curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, CONNECT_TIMEOUT_MS);
-        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, TRANSFER_TIMEOUT_MS);
+        const long pageTimeout = Vistrel::PageTimeoutMs();
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, std::min(CONNECT_TIMEOUT_MS, pageTimeout));
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, pageTimeout);
         curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
         const std::string ca = Vistrel::CAFile();
         curl_easy_setopt(c, CURLOPT_CAINFO, ca.empty() ? nullptr : ca.c_str());
         curl_easy_setopt(c, CURLOPT_USERAGENT, "Vistrel/1 (headless)");
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
-        curl_easy_setopt(c, CURLOPT_WRITEDATA, &r);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &t->response);
         curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, ReadHeader);
-        curl_easy_setopt(c, CURLOPT_HEADERDATA, &r);
-        curl_slist* headers = nullptr;
+        curl_easy_setopt(c, CURLOPT_HEADERDATA, &t->response);
         if (method == "POST") {
-            headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+            t->headers = curl_slist_append(t->headers, "Content-Type: application/x-www-form-urlencoded");
             curl_easy_setopt(c, CURLOPT_POST, 1L);
-            curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
-            curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+            curl_easy_setopt(c, CURLOPT_POSTFIELDS, t->body.c_str());
+            curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
         } else {
             curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
         }
-        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
-        const CURLcode rc = curl_easy_perform(c);
-        curl_easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
-        curl_easy_setopt(c, CURLOPT_POSTFIELDS, nullptr);
-        curl_slist_free_all(headers);
-        if (rc != CURLE_OK) {
-            error = r.tooLarge ? "page too large" : curl_easy_strerror(rc);
-            return false;
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, t->headers);
+        if (curl_multi_add_handle(_multi, c) != CURLM_OK) {
+            curl_slist_free_all(t->headers);
+            Debug::DebugVar(0, L"Vistrel: page failed: %S (no HTTP client)", LogAddress(address).c_str());
+            _s.Failed();
+            return;
         }
-        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
-        return true;
+        _transfer = std::move(t);
+    }
+
+    // Waits at most timeoutMs for the web host, then hands a finished transfer on.
+    void Continue(int timeoutMs) {
+        int running = 0;
+        curl_multi_perform(_multi, &running);
+        if (running) {
+            curl_multi_poll(_multi, nullptr, 0, std::max(0, timeoutMs), nullptr);
+            curl_multi_perform(_multi, &running);
+        }
+        int left = 0;
+        while (CURLMsg* m = curl_multi_info_read(_multi, &left))
+            if (m->msg == CURLMSG_DONE && m->easy_handle == _curl) {
+                Finish(m->data.result);
+                return;
+            }
+    }
+
+    // Takes the transfer out of the multi handle; the easy handle keeps its cookies.
+    std::unique_ptr<Transfer> Detach() {
+        std::unique_ptr<Transfer> t = std::move(_transfer);
+        if (t) {
+            curl_multi_remove_handle(_multi, _curl);
+            curl_easy_setopt(_curl, CURLOPT_HTTPHEADER, nullptr);
+            curl_easy_setopt(_curl, CURLOPT_POSTFIELDS, nullptr);
+            curl_slist_free_all(t->headers);
+            t->headers = nullptr;
+        }
+        return t;
+    }
+
+    void Finish(CURLcode rc) {
+        const std::unique_ptr<Transfer> t = Detach();
+        Response& r = t->response;
+        const std::string& address = t->address;
+        if (rc != CURLE_OK) {
+            Debug::DebugVar(0, L"Vistrel: page failed: %S (%S)", LogAddress(address).c_str(),
+                            r.tooLarge ? "page too large" : curl_easy_strerror(rc));
+            _s.Failed();
+            return;
+        }
+        curl_easy_getinfo(_curl, CURLINFO_RESPONSE_CODE, &r.status);
+        if (r.status >= 300 && r.status < 400 && !r.location.empty()) {
+            if (IsLinkAddress(r.location)) {
+                HandleLink(r.location, Origin::Page(address));
+                return;
+            }
+            const std::string next = Resolve(address, r.location);
+            if (next.empty()) {
+                Debug::DebugVar(0, L"Vistrel: page failed: %S (bad redirect)", LogAddress(address).c_str());
+                _s.Failed();
+                return;
+            }
+            const bool keep = r.status == 307 || r.status == 308;
+            Start(keep ? t->method : "GET", next, keep ? t->body : std::string(), t->hop + 1);
+            return;
+        }
+        if (r.status >= 400) {
+            Debug::DebugVar(0, L"Vistrel: page failed: %S (status %d)", LogAddress(address).c_str(),
+                            static_cast<int>(r.status));
+            _s.Failed();
+            return;
+        }
+        SetPage(false, address, r.body);
+        _s.Loaded();
     }
 
     void Perform(const test::Action& a) {
@@ -398,6 +457,8 @@ private:
 
     Session& _s;
     CURL* _curl = nullptr;
+    CURLM* _multi = nullptr;
+    std::unique_ptr<Transfer> _transfer; // the page being fetched
     Page _page;
     std::optional<Navigation> _pending;
     int _autoFollows = 0;

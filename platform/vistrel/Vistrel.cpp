@@ -18,6 +18,8 @@ namespace {
 
 std::mutex g_settingsMutex;
 std::string g_caFile;
+constexpr int PAGE_TIMEOUT_MS = 30000;
+int g_pageTimeoutMs = 0;
 
 bool StartsWithNoCase(const std::string& text, const char* prefix) {
     for (std::size_t i = 0; prefix[i]; ++i)
@@ -283,6 +285,8 @@ bool Vistrel::PumpEvents(int timeoutMs) {
 
 bool Vistrel::IsShowing() const { return _session->showing; }
 
+bool Vistrel::IsLoading() const { return _session->showing && _backend->IsLoading(); }
+
 std::string Vistrel::BackendName() const { return _backend->Name(); }
 
 bool Vistrel::LinkFromClientPage() const { return _session->inLink && _session->linkOrigin.client; }
@@ -334,4 +338,14 @@ std::string Vistrel::CAFile() {
     }
     const char* env = std::getenv("FW_BROWSER_CAFILE");
     return env ? env : "";
+}
+
+void Vistrel::SetPageTimeout(int ms) {
+    std::lock_guard<std::mutex> lock(g_settingsMutex);
+    g_pageTimeoutMs = ms;
+}
+
+int Vistrel::PageTimeoutMs() {
+    std::lock_guard<std::mutex> lock(g_settingsMutex);
+    return g_pageTimeoutMs > 0 ? g_pageTimeoutMs : PAGE_TIMEOUT_MS;
 }

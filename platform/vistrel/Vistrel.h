@@ -58,11 +58,14 @@ public:
     std::string ParamValue(const std::string& name);
     // Hides the window and keeps it for the next page.
     void ResetWindow(bool);
-    // Runs the window for up to timeoutMs (the headless one does one step and returns).
+    // Runs the window for up to timeoutMs and returns, also while a page is still on its way
+    // (the headless one does one step: a wait of at most timeoutMs for the web host).
     // False when the game was asked to quit (an SDL_QUIT waits in SDL's queue; it is left
     // there for the game's own loop).
     bool PumpEvents(int timeoutMs);
     bool IsShowing() const;
+    // Shown and waiting for a page from the web host (until it is on show or has failed).
+    bool IsLoading() const;
     // "headless", "webkit" or "none".
     std::string BackendName() const;
 
@@ -88,6 +91,10 @@ public:
     // FW_BROWSER_CAFILE, else the system's store. Verification itself is never off.
     static void SetCAFile(const std::string& path);
     static std::string CAFile();
+    // How long a page of the web may take before it counts as failed: 30 s, or ms when set
+    // above 0 (tests).
+    static void SetPageTimeout(int ms);
+    static int PageTimeoutMs();
 
 private:
     std::unique_ptr<vistrel::Session> _session;

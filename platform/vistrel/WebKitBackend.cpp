@@ -45,8 +45,9 @@ std::string HtmlEscape(const std::string& text) {
 }
 
 // WebKitGTK has no POST for a plain load: a client page with the form, sent on load. The
-// body's fields are decoded here and encoded again by the view (same encoding).
-std::string PostPage(const std::string& address, const std::string& body) {
+// body's fields are decoded here and encoded again by the view (same encoding). The view
+// shows this page until the answer comes, so it looks like the loading page when there is one.
+std::string PostPage(const std::string& address, const std::string& body, const std::string& loadingHtml) {
     std::string fields;
     std::string::size_type start = 0;
     while (start <= body.size() && !body.empty()) {
@@ -62,9 +63,25 @@ std::string PostPage(const std::string& address, const std::string& body) {
                   HtmlEscape(eq == std::string::npos ? "" : PercentDecode(pair.substr(eq + 1))) + "\">";
         start = end + 1;
     }
-    return "<html><head><meta charset=\"utf-8\"></head><body onload=\"document.forms[0].submit()\">"
-           "<form method=\"post\" enctype=\"application/x-www-form-urlencoded\" accept-charset=\"utf-8\" action=\"" +
-           HtmlEscape(address) + "\">" + fields + "</form></body></html>";
+    const std::string form = "<form style=\"display:none\" method=\"post\" "
+                             "enctype=\"application/x-www-form-urlencoded\" accept-charset=\"utf-8\" "
+                             "action=\"" +
+                             HtmlEscape(address) + "\">" + fields + "</form>";
+    // Sent a moment after the load, so that the view has drawn the page it shows meanwhile.
+    const std::string onload = " onload=\"setTimeout(function() { document.forms[0].submit(); }, 100)\"";
+    const std::string meta = "<meta charset=\"utf-8\">";
+    // The loading page's own head and body, with the charset, the onload and the form added.
+    const std::string::size_type head = loadingHtml.find("<head>");
+    const std::string::size_type bodyTag = loadingHtml.find("<body");
+    const std::string::size_type bodyEnd =
+        bodyTag == std::string::npos ? std::string::npos : loadingHtml.find('>', bodyTag);
+    if (head == std::string::npos || bodyEnd == std::string::npos || head > bodyTag)
+        return "<html><head>" + meta + "</head><body" + onload + ">" + form + "</body></html>";
+    std::string page = loadingHtml;
+    page.insert(bodyEnd + 1, form);
+    page.insert(bodyTag + 5, onload);
+    page.insert(head + 6, meta);
+    return page;
 }
 
 class WebKitBackend : public Backend {
@@ -122,6 +139,7 @@ public:
     void ResetWindow() override {
         _s.showing = false;
         _events.clear();
+        _timing = false;
         gtk_widget_hide(_window);
         LoadClient(_s.loadingHtml);
         // Nothing runs GTK's loop while the game has the player: unless the unmap reaches the
@@ -130,11 +148,14 @@ public:
             gdk_display_sync(display);
     }
 
+    bool IsLoading() const override { return webkit_web_view_is_loading(_view); }
+
     bool PumpEvents(int timeoutMs) override {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (true) {
             for (int i = 0; i < 1000 && gtk_events_pending(); ++i)
                 gtk_main_iteration_do(FALSE);
+            CheckPageTime();
             if (!_events.empty()) {
                 Deliver();
                 return true;
@@ -151,6 +172,21 @@ private:
         std::string address;
         Origin from;
     };
+
+    // The view has no bound of its own on a web host that accepts and never answers.
+    void CheckPageTime() {
+        if (!_timing || !webkit_web_view_is_loading(_view))
+            return;
+        const std::chrono::milliseconds bound(Vistrel::PageTimeoutMs());
+        if (std::chrono::steady_clock::now() - _loadSince < bound)
+            return;
+        _timing = false;
+        _loadFailed = true;
+        Debug::DebugVar(0, L"Vistrel: page failed: %S (no answer in %d ms)", LogAddress(_provisional).c_str(),
+                        Vistrel::PageTimeoutMs());
+        webkit_web_view_stop_loading(_view); // reported as cancelled, which is not passed on
+        Queue(Event::FAILED, std::string(), Origin());
+    }
 
     void SetParent(fw::NativeWindow parent) {
         // fw::GetNativeWindow gives 1 when the game has no X11 window.
@@ -185,7 +221,7 @@ private:
         _lastPost = post;
         _lastBody = postData;
         if (post)
-            LoadClient(PostPage(address, postData));
+            LoadClient(PostPage(address, postData, _s.loadingHtml));
         else
             webkit_web_view_load_uri(_view, address.c_str());
     }
@@ -270,6 +306,8 @@ private:
         case WEBKIT_LOAD_STARTED:
             self->_loadFailed = false;
             self->_provisional = address;
+            self->_timing = !self->_expectClient;
+            self->_loadSince = std::chrono::steady_clock::now();
             break;
         case WEBKIT_LOAD_REDIRECTED:
             self->_provisional = address;
@@ -291,6 +329,7 @@ private:
             }
             break;
         case WEBKIT_LOAD_FINISHED:
+            self->_timing = false;
             if (!self->_loadFailed && !self->_committed.client) {
                 self->_lastBody.clear(); // kept only for a retry after a certificate check
                 self->Queue(Event::LOADED, std::string(), Origin());
@@ -306,6 +345,7 @@ private:
             g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
             return TRUE;
         self->_loadFailed = true;
+        self->_timing = false;
         Debug::DebugVar(0, L"Vistrel: page failed: %S (%S)", LogAddress(address).c_str(),
                         error ? error->message : "");
         self->Queue(Event::FAILED, std::string(), Origin());
@@ -377,6 +417,9 @@ private:
     bool _expectClient = false;
     bool _loadFailed = false;
     bool _closeQueued = false;
+    // A page of the web is loading since _loadSince.
+    bool _timing = false;
+    std::chrono::steady_clock::time_point _loadSince;
     std::set<std::string> _tlsAllowed;
     std::string _lastAddress;
     std::string _lastBody;

@@ -99,6 +99,29 @@ TEST_F(FontTest, WordWrapIsGreedyAndSplitsLongWords) {
     EXPECT_EQ(lines, (std::vector<std::wstring>{L"a", L"b", L"c"}));
 }
 
+TEST_F(FontTest, AVeryLongWordIsCutGreedilyAndNoLongTextStaysCached) {
+    // Narrow and wide letters mixed, so the pieces hold different counts.
+    const std::wstring letters = L"iWlmjMfwt.AVi@";
+    std::wstring word;
+    for (size_t i = 0; i < 20000; ++i)
+        word += letters[(i * i + 3 * i) % letters.size()];
+    const int width = 160;
+    std::vector<std::wstring> lines;
+    StringUtils::WordWrap(L"ab " + word, width, &font, lines);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines.front(), L"ab");
+    std::wstring joined;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        ASSERT_LE(font.TextDim(lines[i]).x, width) << "piece " << i;
+        if (i + 1 < lines.size()) {
+            ASSERT_GT(font.TextDim(lines[i] + lines[i + 1][0]).x, width) << "piece " << i << " is not greedy";
+        }
+        joined += lines[i];
+    }
+    EXPECT_EQ(joined, word);
+    EXPECT_LE(font.LongestCachedText(), 200u) << "the size cache keeps no copy of a long text";
+}
+
 TEST_F(FontTest, TextIsDrawnOnceUntilItChanges) {
     fw::TextRenderer text;
     fw::TextStyle style;

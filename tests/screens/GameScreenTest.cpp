@@ -98,6 +98,30 @@ TEST_F(GameScreenTest, ChatLinesCarryTheSendersColourAndWrap) {
     EXPECT_EQ(Texts().back(), L"bob:  line 199");
 }
 
+TEST_F(GameScreenTest, AnOverlongChatLineIsCutBeforeItIsWrapped) {
+    a.Enter(GameScreen::SOLO);
+    // One run of letters, as a hostile peer sends it: it is laid out only up to the bound.
+    std::wstring word;
+    for (int i = 0; i < 5000; ++i)
+        word += static_cast<wchar_t>(L'a' + (i * 7) % 26);
+    fw::test::LogCapture log;
+    S().AddSystemText(word, 22);
+    std::wstring joined;
+    for (const std::wstring& line : Texts())
+        joined += line;
+    EXPECT_EQ(joined, (L"==" + word).substr(0, ChatScreen::MAX_LINE));
+    EXPECT_TRUE(log.Contains(L"Chat line of 5002 characters cut to 1000"));
+
+    Lines().Clear();
+    const std::wstring bound = L"==" + word.substr(0, ChatScreen::MAX_LINE - 2);
+    S().AddSystemText(bound.substr(2), 22);
+    joined.clear();
+    for (const std::wstring& line : Texts())
+        joined += line;
+    EXPECT_EQ(joined, bound) << "a line at the bound is kept whole";
+    EXPECT_EQ(log.Count(L"Chat line of"), 1);
+}
+
 TEST_F(GameScreenTest, SendingTheChatLine) {
     a.Enter(GameScreen::SOLO);
     S().SetAnswerFocus(false);

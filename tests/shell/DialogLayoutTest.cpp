@@ -90,7 +90,8 @@ TEST_F(DialogLayout, SignInWithAndWithoutItsMessages) {
     ASSERT_NE(d, nullptr);
     for (const wchar_t* reason : {L"Wrong user name or password.", L"Please type your user name.",
                                   L"Please type your password.",
-                                  L"This account is locked. Please write to support to have it opened again."}) {
+                                  L"This account is locked. Please write to support to have it opened again.",
+                                  L"No keyring answers on this computer: your password will not be remembered."}) {
         d->ShowLoginError(reason);
         Check("signin-" + std::to_string(Debug::WS2S(reason).size()));
     }

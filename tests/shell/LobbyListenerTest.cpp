@@ -6,11 +6,13 @@
 #include "framework/testing/LogCapture.h"
 #include "screens/ZVScreen.h"
 #include "comm/CussFilter.h"
+#include "comm/MatcherMessageParser.h"
 #include "shell/LobbyListener.h"
 #include "shell/ZarnMatcher.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -205,6 +207,43 @@ TEST_F(LobbyEvents, HeldUpdatesReplayToTheSameRosterAndStayBounded) {
     EXPECT_EQ(log.Count(L"===> Too many held lobby updates: remove of p20"), 5);
     listener().ClearCache();
     listener().SetCaching(false);
+}
+
+TEST_F(LobbyEvents, LobbyEntriesWithoutANameAreSkipped) {
+    // Every child of a lobby update but a removal is an addition; one without a name is no
+    // player, directly or held.
+    const std::string line = "<c2m><lobby><remove></remove><real><player></player><team>1</team></real>"
+                             "<banner>x</banner><virtual><player>anna</player></virtual></lobby></c2m>";
+    for (bool caching : {false, true}) {
+        fw::test::LogCapture log;
+        listener().SetCaching(caching);
+        MatcherMessageParser parser;
+        parser.Initialize(&listener());
+        parser.queueMessage(line);
+        parser.parseAll();
+        EXPECT_EQ(log.Count(L"===> Lobby entry without a player name skipped"), 2) << caching;
+        EXPECT_EQ(log.Count(L"===> Lobby removal without a player name skipped"), 1) << caching;
+        listener().SetCaching(false);
+        EXPECT_EQ(Names(), std::vector<std::wstring>({L"anna"})) << caching;
+        listener().receivedMatcherLobbyRemove("anna");
+    }
+}
+
+TEST_F(LobbyEvents, AFullHoldKeepsRemovalsAndDropsAdditions) {
+    listener().receivedMatcherLobbyAdd("zed", 0, 0, 0, 0, 0);
+    fw::test::LogCapture log;
+    listener().SetCaching(true);
+    for (std::size_t i = 0; i < LobbyListener::MAX_HELD_UPDATES; ++i)
+        listener().receivedMatcherLobbyAdd("p" + std::to_string(i), 0, 0, 0, 0, 0);
+    listener().receivedMatcherLobbyAdd("late", 0, 0, 0, 0, 0);
+    listener().receivedMatcherLobbyRemove("zed");
+    EXPECT_EQ(listener().GetCache().size(), LobbyListener::MAX_HELD_UPDATES);
+    EXPECT_TRUE(log.Contains(L"===> Too many held lobby updates: add of late dropped"));
+    EXPECT_TRUE(log.Contains(L"===> Too many held lobby updates: add of p199 dropped")) << "room for the removal";
+    listener().SetCaching(false);
+    const std::vector<std::wstring> names = Names();
+    EXPECT_EQ(std::count(names.begin(), names.end(), L"zed"), 0) << "a departed player is not kept listed";
+    EXPECT_EQ(std::count(names.begin(), names.end(), L"p198"), 1);
 }
 
 TEST_F(LobbyEvents, FriendsPresentOncePerFriendAndBoundedByTheRoom) {

@@ -4,6 +4,8 @@
 
 #include "MainScriptTestApp.h"
 
+#include "framework/config/ConfigFile.h"
+
 #include "framework/audio/Audio.h"
 #include "game/ZarnLogic.h"
 #include "screens/ZVScreen.h"
@@ -74,7 +76,6 @@ TEST_F(MainScript, SavedSignInIsPostedAtStartUpWithThePasswordFromTheKeyring) {
     keyring->kept[L"tester"] = L"secret";
     Boot();
     H().Step();
-    EXPECT_TRUE(H().LogContains(L"Logged in as: tester"));
     const auto history = Browser::History();
     ASSERT_FALSE(history.empty());
     EXPECT_EQ(history[0].method, "POST");
@@ -83,9 +84,15 @@ TEST_F(MainScript, SavedSignInIsPostedAtStartUpWithThePasswordFromTheKeyring) {
     EXPECT_EQ(history[0].contentType, "application/x-www-form-urlencoded");
     EXPECT_EQ(Script().GetNextState(), 113) << "the page could not load; start-up goes on";
     EXPECT_FALSE(Account().IsLoggedIn()) << "signed in only when the site says so";
+    EXPECT_FALSE(H().LogContains(L"Logged in as"));
     for (const std::wstring& line : H().Log())
         EXPECT_EQ(line.find(L"secret"), std::wstring::npos) << "the password is never logged";
+    // The main menu says that the site could not be reached; the saved sign-in stays.
     ASSERT_TRUE(RunToMenu());
+    ASSERT_TRUE(Script().IsLoginDialogShowing());
+    EXPECT_EQ(ItemText(Script().GetLoginDialog(), 30),
+              L"The sign-in site could not be reached. Please try again.");
+    EXPECT_EQ(keyring->Lookup(L"tester"), L"secret");
 }
 
 TEST_F(MainScript, SavedSignInWithoutAPasswordOrWithOneLeftInTheFileIsNotReplayed) {
@@ -104,6 +111,34 @@ TEST_F(MainScript, SavedSignInWithoutAPasswordOrWithOneLeftInTheFileIsNotReplaye
     EXPECT_TRUE(Browser::History().empty());
     EXPECT_EQ(mainscripttest::ReadPlayers().find("oldsecret"), std::string::npos);
     EXPECT_NE(mainscripttest::ReadPlayers().find("name = tester"), std::string::npos);
+}
+
+TEST_F(MainScript, SignInDialogBringsBackTheSavedNameAndSaysOnceThatNoKeyringKeepsThePassword) {
+    const std::wstring notice = ConfigFile(L"cfg/dlogin.cfg").Value(L"dialog", L"nokeyring", L"").AsString();
+    ASSERT_FALSE(notice.empty());
+    for (bool keyringAnswers : {true, false}) {
+        mainscripttest::WritePlayers("[login]\nname = tester\npass = \n");
+        keyring->available = keyringAnswers;
+        Boot();
+        ASSERT_TRUE(RunToMenu());
+        for (int opening = 0; opening < 2; ++opening) {
+            Script().ButtonClicked(1, 0);
+            H().Step(2);
+            LoginDialog* d = Script().GetLoginDialog();
+            ASSERT_TRUE(d && d->GetInput(21) && d->GetItemByID(30));
+            EXPECT_EQ(d->GetUsername(), L"tester") << keyringAnswers;
+            EXPECT_TRUE(d->GetInput(21)->HasFocus()) << "the password is what is left to type";
+            const bool said = !keyringAnswers && opening == 0;
+            EXPECT_EQ(d->GetItemByID(30)->IsVisible(), said) << keyringAnswers << " " << opening;
+            if (said) {
+                EXPECT_EQ(d->GetItemByID(30)->GetText(), notice);
+            }
+            d->ClickItem(2); // Cancel
+            H().Step(2);
+            ASSERT_FALSE(Script().IsLoginDialogShowing());
+        }
+        app.reset();
+    }
 }
 
 TEST_F(MainScript, StateEightAgainOnlyMovesOn) {

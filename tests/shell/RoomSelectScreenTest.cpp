@@ -11,7 +11,11 @@
 #include "screens/TeamRoomSelectScreen.h"
 #include "shell/ZarnMPConfigFile.h"
 
+#include "framework/gfx/ImageResources.h"
+
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -224,4 +228,79 @@ TEST_F(RoomSelectScreenTest, NoRoomSelectedJoinsNothingAndTheWebPagesChoiceIsSel
     solo.SetRoom(*Listed(solo, L"A_1"));
     solo.PlayersChanged();
     EXPECT_EQ(solo._selectedRoom.name, L"Web_7") << "the choice holds until the player clicks the list";
+}
+
+TEST_F(RoomSelectScreenTest, ARoomChosenOnAPageKeepsItsOwnCount) {
+    SoloRoomSelectScreen& solo = Show(Script()._soloScreen, SoloRoomReader, Room("A_1", 3) + Room("Web_7", 2));
+    solo.SetRoom(*Listed(solo, L"A_1"));
+    DeliverPlayers(Players({{-1, 10}}));
+    solo.RefreshLists();
+    ASSERT_TRUE(Listed(solo, L"A_1")->full);
+    LastRoomChoice = L"Web_7";
+    solo.RefreshLists();
+    ASSERT_EQ(solo._selectedRoom.name, L"Web_7");
+    EXPECT_EQ(Listed(solo, L"Web_7")->numPlayers, 2) << "not the count of the room selected before";
+    EXPECT_FALSE(Listed(solo, L"Web_7")->full);
+
+    LastRoomChoice.clear();
+    TeamRoomSelectScreen& team = Show(Script()._teamScreen, TeamRoomReader, Room("T_1", 3) + Room("Web_8", 4));
+    team.SetRoom(*Listed(team, L"T_1"));
+    DeliverPlayers(Players({{0, 10}, {1, 10}}));
+    team.RefreshLists();
+    ASSERT_TRUE(Listed(team, L"T_1")->full);
+    LastRoomChoice = L"Web_8";
+    team.RefreshLists();
+    ASSERT_EQ(team._selectedRoom.name, L"Web_8");
+    EXPECT_EQ(Listed(team, L"Web_8")->numPlayers, 4);
+    EXPECT_FALSE(Listed(team, L"Web_8")->full);
+}
+
+TEST_F(RoomSelectScreenTest, AReplyDeliveredWhileTheListsAreRebuiltIsShownByTheNextFrame) {
+    // The loader thread's delivery (new text, then the screen's flag), staged in the middle
+    // of the rebuild, after the room list was read.
+    struct StagingScreen : SoloRoomSelectScreen {
+        std::function<void()> stage;
+        void OnRoomLockChanged() override {
+            SoloRoomSelectScreen::OnRoomLockChanged();
+            if (auto s = std::exchange(stage, nullptr))
+                s();
+        }
+    } solo;
+    solo.Init();
+    solo.Activate(true);
+    ReaderAccess::Deliver(SoloRoomReader, "<rooms>" + Room("A_1", 2) + "</rooms>", SoloRoomReader.GetPath());
+    solo.stage = [&] {
+        ReaderAccess::Deliver(SoloRoomReader, "<rooms>" + Room("A_1", 2) + Room("B_2", 5) + "</rooms>",
+                              SoloRoomReader.GetPath());
+        solo.SetDataChanged(true);
+    };
+    solo.SetDataChanged(true);
+    solo.Tick();
+    ASSERT_EQ(solo.RoomList().Rooms().Count(), 1);
+    EXPECT_TRUE(solo.IsDataChanged()) << "the second delivery still waits to be shown";
+    solo.Tick();
+    EXPECT_EQ(solo.RoomList().Rooms().Count(), 2);
+    EXPECT_NE(Listed(solo, L"B_2"), nullptr);
+    solo.Activate(false);
+}
+
+TEST_F(RoomSelectScreenTest, RoomNamesAndCountsFitTheirRow) {
+    // Descenders of the name stay inside the row, not under the next one.
+    ASSERT_TRUE(ImageResources::Load(L"mp-ui"));
+    for (RoomSelectScreen* screen : {static_cast<RoomSelectScreen*>(&Script()._soloScreen),
+                                     static_cast<RoomSelectScreen*>(&Script()._teamScreen)}) {
+        ServletReader& reader = screen == &Script()._soloScreen ? SoloRoomReader : TeamRoomReader;
+        Show(*screen, reader, Room("Gypsy jiggy_1", 3) + Room("Pyq_2", 10));
+        RoomRowSet& rows = screen->RoomList().Rows();
+        for (int i = 0; i < 2; ++i) {
+            RoomCell& cell = rows.At(i);
+            ASSERT_GT(cell.height, 0);
+            for (Label* label : {&cell._name, &cell._count}) {
+                ASSERT_GT(label->GetH(), 0) << i;
+                EXPECT_LE(label->GetY() - cell._background.GetY() + label->GetH(), cell.height)
+                    << "row " << i << " " << Debug::WS2S(label->_text);
+            }
+        }
+        screen->Activate(false);
+    }
 }

@@ -5,6 +5,7 @@
 
 #include "MainScriptTestApp.h"
 
+#include "tests/support/SilentPeer.h"
 #include "tests/vistrel/WebServiceProcess.h"
 
 #include "framework/cast/CastMemberTextInput.h"
@@ -12,7 +13,10 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 using mainscripttest::MainScriptFixture;
 using vistrel::test::Action;
@@ -162,6 +166,65 @@ TEST_F(SignInFlow, RefusalClearsTheSavedSignInAndShowsTheReasonInTheOpenDialog) 
     EXPECT_EQ(error->GetText(), L"Wrong user name or password.");
     EXPECT_FALSE(Account().IsLoggedIn());
     EXPECT_TRUE(keyring->kept.empty());
+}
+
+TEST_F(SignInFlow, SilentSiteKeepsTheGameWindowDrawnAndTheDialogSaysItCouldNotBeReached) {
+    BootToMenu();
+    Script().SaveLogin(L"tester", L"secret"); // an earlier sign-in
+    testsupport::SilentPeer silent;
+    app->app._webHost = Debug::S2WS(silent.Host());
+    Script().ButtonClicked(104, 0);
+    H().Step();
+    ASSERT_NE(TypeIntoLoginDialog(L"tester", L"secret"), nullptr);
+
+    // While the sign-in page is on its way the window system asks for a repaint and the
+    // player clicks Cancel; once both are taken (or after a while) the host hangs up.
+    std::atomic<bool> answered{false};
+    std::thread host([&] {
+        if (!silent.WaitAccepted(1))
+            return;
+        SDL_Event expose{};
+        expose.type = SDL_VIDEOEXPOSE;
+        SDL_PushEvent(&expose);
+        for (Uint8 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event click{};
+            click.type = type;
+            click.button.button = SDL_BUTTON_LEFT;
+            click.button.x = 480;
+            click.button.y = 344;
+            SDL_PushEvent(&click);
+        }
+        const Uint32 asked = SDL_VIDEOEXPOSEMASK | SDL_MOUSEBUTTONDOWNMASK | SDL_MOUSEBUTTONUPMASK;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!answered && std::chrono::steady_clock::now() < until) {
+            SDL_Event e;
+            answered = SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, asked) == 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        silent.HangUp();
+    });
+    const unsigned long drawn = AnimationManager::Instance()->FrameCount();
+    Script().GetLoginDialog()->ClickItem(1);
+    H().Step();
+    host.join();
+
+    EXPECT_EQ(silent.Accepted(), 1);
+    EXPECT_TRUE(answered) << "the game window answered the window system while the page loaded";
+    EXPECT_GT(AnimationManager::Instance()->FrameCount() - drawn, 1u) << "drawn while the page loaded";
+    EXPECT_FALSE(Script().GetWebWindow()->IsShowing());
+    H().Step(2);
+    ASSERT_TRUE(Script().IsLoginDialogShowing()) << "the click made while the web window had the player is gone";
+    EXPECT_EQ(OpenDialogId(), 101) << "no downtime dialog";
+    DialogItem* error = Script().GetLoginDialog()->GetItemByID(30);
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->IsVisible());
+    EXPECT_EQ(error->GetText(), L"The sign-in site could not be reached. Please try again.");
+    EXPECT_FALSE(Account().IsLoggedIn());
+    EXPECT_FALSE(H().LogContains(L"Logged in as")) << "nothing signed in";
+    // No refusal: the earlier sign-in is kept.
+    EXPECT_NE(mainscripttest::ReadPlayers().find("name = tester"), std::string::npos);
+    EXPECT_EQ(keyring->Lookup(L"tester"), L"secret");
+    ExpectNoSecretsLogged();
 }
 
 TEST_F(SignInFlow, KeyboardOnlyTheFocusStartsInTheNameTabMovesAndEmptyFieldsAreSaidNotSent) {
@@ -315,6 +378,39 @@ TEST_F(SignInFlow, ReturnToOnTheWebHostIsOpenedAfterSignIn) {
                                       Debug::WS2S(StringUtils::URLEncode(friends)));
     EXPECT_TRUE(Account().IsLoggedIn());
     EXPECT_FALSE(service->WaitRecord({"\"path\":\"/Buddy.do\""}).empty());
+}
+
+TEST_F(SignInFlow, MainMenuTextsOpenTheirServicePagesAndComeBack) {
+    BootToMenu();
+    H().Step(30); // the menu's fade-in
+    struct Case {
+        int id;
+        const char* path;
+        const char* heading;
+    } cases[] = {{101, "/dispatchEditProfile.do?method=myprofile&pg=account", "Account"},
+                 {102, "/zarnival/help/help.jsp?faq=gettingstarted", "Help"},
+                 {103, "/dispatchEditProfile.do?method=myprofile", "Profile"},
+                 {105, "/Buddy.do?method=form", "Friends"},
+                 {106, "/SubmitQuestion.do", "Submit a Question"},
+                 {107, "/Avatar.do?method=builder", "Avatar Builder"}};
+    for (const Case& c : cases) {
+        CastMember* text = H().Member(L"menu button " + std::to_wstring(c.id));
+        ASSERT_NE(text, nullptr) << c.id;
+        EXPECT_TRUE(text->IsVisible()) << c.id;
+        Browser::Reset();
+        std::string shown;
+        Browser::Script({Action::Call([&] { shown = Browser::CurrentPage(); }), Action::Follow("Back To Game")});
+        H().Click(text->GetX() + text->GetW() / 2, text->GetY() + text->GetH() / 2);
+        H().Step();
+        const std::string address = service->Http(c.path);
+        const auto history = Browser::History();
+        ASSERT_FALSE(history.empty()) << c.id;
+        EXPECT_EQ(history[0].address, address) << c.id;
+        EXPECT_NE(shown.find(std::string("<h1>") + c.heading + "</h1>"), std::string::npos) << c.id << shown;
+        EXPECT_EQ(Script()._pendingPage, Debug::S2WS(address)) << "a later sign-in returns there";
+        EXPECT_FALSE(Script().GetWebWindow()->IsShowing()) << "Back To Game closes the page";
+        EXPECT_EQ(Script().GetState(), 11) << "still on the main menu";
+    }
 }
 
 TEST_F(SignInFlow, JoinLinkPicksTheRoomAndStartsTheVariant) {

@@ -5,6 +5,7 @@
 #include "vistrel/Vistrel.h"
 #include "vistrel/VistrelTest.h"
 
+#include "tests/support/SilentPeer.h"
 #include "tests/vistrel/RecordingReceiver.h"
 #include "tests/vistrel/WebServiceProcess.h"
 
@@ -218,6 +219,32 @@ TEST_F(HeadlessBrowser, FailedPagesReportTheErrorAndKeepTheLoadingPage) {
     receiver->Show("http://127.0.0.1:1/"); // nothing listens there
     receiver->Show("ftp://127.0.0.1/file");
     EXPECT_EQ(receiver->events, (Events{"error:-726", "close", "error:-726", "close", "error:-726", "close"}));
+}
+
+TEST_F(HeadlessBrowser, SilentHostHoldsNoPumpAndItsHangUpFailsThePage) {
+    // https: no answer to the handshake; http: the request sent, no reply.
+    for (const char* scheme : {"https", "http"}) {
+        SCOPED_TRACE(scheme);
+        testsupport::SilentPeer peer;
+        receiver->events.clear();
+        const std::string url = std::string(scheme) + "://" + peer.Host() + "/Login.do";
+        window->NewWindow("Zarnival", false, true, true, url, "name=a&pass=b");
+        for (int i = 0; i < 400 && peer.Accepted() == 0; ++i)
+            window->PumpEvents(20);
+        ASSERT_EQ(peer.Accepted(), 1);
+        window->PumpEvents(20);
+        EXPECT_TRUE(window->IsLoading()) << "the pump came back while the host is silent";
+        EXPECT_TRUE(receiver->events.empty());
+        EXPECT_EQ(Browser::CurrentPage(), LOADING);
+
+        peer.HangUp();
+        for (int i = 0; i < 400 && window->IsLoading(); ++i)
+            window->PumpEvents(20);
+        EXPECT_FALSE(window->IsLoading());
+        ASSERT_FALSE(receiver->events.empty());
+        EXPECT_EQ(receiver->events.front(), "error:-726");
+        window->ResetWindow(false);
+    }
 }
 
 TEST_F(HeadlessBrowser, CertificatesAreVerified) {

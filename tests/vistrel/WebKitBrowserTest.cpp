@@ -5,6 +5,7 @@
 
 #include "vistrel/Vistrel.h"
 
+#include "tests/support/SilentPeer.h"
 #include "tests/vistrel/RecordingReceiver.h"
 #include "tests/vistrel/WebServiceProcess.h"
 
@@ -125,6 +126,7 @@ protected:
     void TearDown() override {
         window.reset();
         Vistrel::SetCAFile("");
+        Vistrel::SetPageTimeout(0);
         unsetenv("FW_BROWSER");
     }
 
@@ -185,6 +187,22 @@ TEST_F(WebKitBrowser, FailedPageAndUntrustedCertificateReportTheError) {
     window->NewWindow("Zarnival", false, true, false, service->Https("/"), "");
     Run(2);
     EXPECT_EQ(receiver->events, (Events{"error:-726", "error:-726"}));
+}
+
+TEST_F(WebKitBrowser, SignInPostToASilentHostWaitsThenFails) {
+    testsupport::SilentPeer silent;
+    Vistrel::SetPageTimeout(1500);
+    const std::string url = "https://" + silent.Host() + "/Login.do";
+    window->NewWindow("Zarnival", false, true, true, url, "name=a&pass=b");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (silent.Accepted() == 0 && std::chrono::steady_clock::now() < until)
+        window->PumpEvents(20);
+    ASSERT_GE(silent.Accepted(), 1);
+    window->PumpEvents(20);
+    EXPECT_TRUE(window->IsLoading());
+    EXPECT_TRUE(receiver->events.empty());
+    Run(1);
+    EXPECT_EQ(receiver->events, (Events{"error:-726"}));
 }
 
 #if defined(VISTREL_HAVE_WEBKIT) && defined(ZARN_HAVE_XTEST)

@@ -615,6 +615,29 @@ bool DrawBoardFrame(Sheet &s, const Section &sec, int ox, int oy, int w, int h, 
     return false;
 }
 
+// "captions": "Y TEXT | Y TEXT ...", each text left-aligned at "captionx" with its middle at
+// Y, over every frame (a page's line captions, for instance).
+void DrawCaptions(Sheet &s, const Section &sec, int ox, int oy, TTF_Font *small) {
+    const std::string list = sec.Get("captions");
+    if (list.empty() || !small)
+        return;
+    const int x = std::atoi(sec.Get("captionx", "6").c_str());
+    const Rgba ink = ParseInk(sec.Get("captionink"), {40, 46, 70});
+    for (const std::string &entry : Split(list, '|')) {
+        const size_t space = entry.find(' ');
+        if (space == std::string::npos) {
+            std::fprintf(stderr, "assetgen: [%s]: caption \"%s\" has no text, skipped\n", sec.name.c_str(),
+                         entry.c_str());
+            continue;
+        }
+        const std::string text = Trim(entry.substr(space + 1));
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(small, text.c_str(), &w, &h) != 0)
+            continue;
+        s.Text(small, text, ox + x + w / 2, oy + std::atoi(entry.c_str()), ink, false);
+    }
+}
+
 int GenerateImages(const std::string &data, const std::string &out, TTF_Font *font, TTF_Font *small) {
     int made = 0;
     std::string dir = data + "/cfg/images";
@@ -658,6 +681,7 @@ int GenerateImages(const std::string &data, const std::string &out, TTF_Font *fo
                     if (!DrawBoardFrame(sheet, sec, c * w, r * h, w, h, c, r, rowTint, font, small))
                         DrawFrame(sheet, c * w, r * h, w, h, c, r, sec.Get("look", "panel"), label, rowTint, font,
                                   small);
+                    DrawCaptions(sheet, sec, c * w, r * h, small);
                 }
             }
             std::string path = out + "/" + file;

@@ -270,6 +270,25 @@ class FakeServiceTest(unittest.TestCase):
         status("web room-remove")
         self.assertNotIn("New Room_13", get("RoomListServlet?type=Zarnival+Solo"))
 
+    def test_service_pages_show_their_heading_and_the_way_back(self):
+        import urllib.request
+        s = self.start("session.scn", "--web-port", "0", "--web-no-tls")
+        while True:
+            line = s.proc.stdout.readline()
+            self.assertTrue(line, "no web status line")
+            if line.startswith("web listening on"):
+                break
+        web_port = int(line.rsplit(":", 1)[1])
+        pages = [("dispatchEditProfile.do?method=myprofile&pg=account", "Account"),
+                 ("dispatchEditProfile.do?method=myprofile", "Profile"),
+                 ("zarnival/help/help.jsp?faq=gettingstarted", "Help"), ("Buddy.do?method=form", "Friends"),
+                 ("SubmitQuestion.do", "Submit a Question"), ("Avatar.do?method=builder", "Avatar Builder")]
+        for path, heading in pages:
+            with urllib.request.urlopen("http://127.0.0.1:%d/%s" % (web_port, path), timeout=WAIT) as reply:
+                body = reply.read().decode("utf-8")
+            self.assertIn("<h1>%s</h1>" % heading, body, path)
+            self.assertIn('<a href="link://back/">Back To Game</a>', body, path)
+
     def test_deadline_stops_the_service(self):
         proc = subprocess.run([sys.executable, os.path.join(HERE, "fakeservice.py"), "--deadline", "0.5"],
                               stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=WAIT)

@@ -12,6 +12,25 @@
 #include "framework/config/ConfigFile.h"
 #include "framework/gfx/ConfigFileGfx.h"
 
+namespace {
+
+// The id of a "[button N]" section (N a whole number from 1), else 0.
+int MenuButtonId(const std::wstring& section) {
+    const std::wstring prefix = L"button ";
+    if (section.size() <= prefix.size() || section.size() > prefix.size() + 6 ||
+        section.compare(0, prefix.size(), prefix) != 0)
+        return 0;
+    int id = 0;
+    for (size_t i = prefix.size(); i < section.size(); ++i) {
+        if (section[i] < L'0' || section[i] > L'9')
+            return 0;
+        id = id * 10 + (section[i] - L'0');
+    }
+    return id;
+}
+
+} // namespace
+
 AppScript::AppScript(Application* app, GameTime* time) : Script(time), _app(app) { SetName(L"AppScript"); }
 
 AppScript::~AppScript() {
@@ -136,6 +155,9 @@ void AnimatedAppScript::BuildMenuCast() {
         Font* font = nullptr;
         if (fw::AnimKey(cfg, section, L"font", v))
             font = fw::GetRegisteredFont(v);
+        // A face file and size of the entry's own.
+        if (!font && cfg->HasKey(section, L"fontsize"))
+            font = fw::RegisteredFont(*cfg, section);
         return font ? font : fw::GetDialogFont();
     };
     if (cfg->HasSection(L"title")) {
@@ -149,11 +171,11 @@ void AnimatedAppScript::BuildMenuCast() {
         t->AllowClicks(false);
         t->SetName(L"menu title");
     }
-    // [button N]: an image button (image = a four-frame resource), with an optional
-    // text label on it, or a text entry alone.
-    for (int id = 1; id <= 11; ++id) {
-        const std::wstring section = L"button " + std::to_wstring(id);
-        if (!cfg->HasSection(section))
+    // [button N] (N from 1): an image button (image = a four-frame resource), with an optional
+    // text label on it, or a text entry alone; in file order.
+    for (const std::wstring& section : cfg->Sections()) {
+        const int id = MenuButtonId(section);
+        if (id <= 0)
             continue;
         Point pos = cfg->ValueAsPoint(section, L"pos", Point(300, 200 + 40 * id));
         int priority = cfg->Value(section, L"priority", 20).AsInt();
@@ -183,6 +205,9 @@ void AnimatedAppScript::BuildMenuCast() {
         t->SetID(id);
         t->SetButtonListener(this);
         t->Justify(2, true);
+        if (cfg->HasKey(section, L"shadow"))
+            t->SetDropShadow(cfg->ValueAsPoint(section, L"shadow", Point(0, 0)), Color(0, 0, 0, 255),
+                             cfg->Value(section, L"shadowalpha", 64).AsInt());
         t->SetName(name);
     }
 }

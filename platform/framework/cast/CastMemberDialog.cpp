@@ -653,6 +653,7 @@ bool LoginDialog::Init(ConfigFile* config, const std::wstring& section) {
         _errorItem = config->Value(section, L"error", 30).AsInt();
         _noName = config->Value(section, L"noname", _noName).AsString();
         _noPass = config->Value(section, L"nopass", _noPass).AsString();
+        _unreachable = config->Value(section, L"unreachable", _unreachable).AsString();
     }
     if (CastMemberTextInput* pass = GetInput(_passItem))
         pass->SetMasked(true);
@@ -668,6 +669,8 @@ void LoginDialog::ShowLoginError(const std::wstring& text) {
     }
 }
 
+void LoginDialog::ShowSiteUnreachable() { ShowLoginError(_unreachable); }
+
 std::wstring LoginDialog::GetUsername() {
     CastMemberTextInput* in = GetInput(_userItem);
     return in ? in->GetText() : L"";
@@ -676,6 +679,12 @@ std::wstring LoginDialog::GetUsername() {
 std::wstring LoginDialog::GetPassword() {
     CastMemberTextInput* in = GetInput(_passItem);
     return in ? in->GetText() : L"";
+}
+
+void LoginDialog::SetUsername(const std::wstring& name) {
+    if (CastMemberTextInput* in = GetInput(_userItem))
+        in->SetText(name);
+    FocusInput(_passItem);
 }
 
 bool LoginDialog::CheckFilled() {

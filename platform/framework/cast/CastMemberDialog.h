@@ -276,11 +276,16 @@ public:
     // False when the user name or the password is empty: the error line says which (the
     // section's "noname" and "nopass" texts) and the focus goes to that field.
     bool CheckFilled();
+    // The error line says the sign-in site could not be reached (the section's "unreachable").
+    void ShowSiteUnreachable();
+    // A name known already: in its field, and the focus on the password.
+    void SetUsername(const std::wstring& name);
 
 private:
     int _userItem = 20, _passItem = 21, _errorItem = 30;
     std::wstring _noName = L"Please type your user name.";
     std::wstring _noPass = L"Please type your password.";
+    std::wstring _unreachable = L"The sign-in site could not be reached. Please try again.";
 };
 
 // The menu and dialog configurations of the framework script (path, parent, flag).

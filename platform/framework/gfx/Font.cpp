@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <vector>
@@ -14,6 +15,9 @@ namespace {
 
 std::atomic<unsigned long> g_renders{0};
 constexpr size_t DIM_CACHE = 512;
+// Longer texts are measured each time: they are rarely measured twice, and a cache of long
+// copies would hold far more memory than the measuring saves.
+constexpr size_t DIM_CACHE_TEXT = 128;
 constexpr size_t GLYPH_CACHE = 1024;
 
 bool EnsureTtf() {
@@ -158,14 +162,23 @@ Point Font::TextDim(const std::wstring &text) const {
     std::vector<Uint16> u = ToUnicode16(text);
     if (TTF_SizeUNICODE(_font, u.data(), &w, &h) != 0)
         w = h = 0;
+    Point p(w, h);
+    if (text.size() > DIM_CACHE_TEXT)
+        return p;
     if (_dims.size() >= DIM_CACHE) {
         _dims.erase(_dimsOrder.front());
         _dimsOrder.pop_front();
     }
     _dimsOrder.push_back(text);
-    Point p(w, h);
     _dims.emplace(text, p);
     return p;
+}
+
+size_t Font::LongestCachedText() const {
+    size_t longest = 0;
+    for (const std::wstring &text : _dimsOrder)
+        longest = std::max(longest, text.size());
+    return longest;
 }
 
 int Font::Advance(wchar_t c) const {

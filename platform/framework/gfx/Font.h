@@ -54,6 +54,8 @@ public:
 
     // How many times text or glyphs went through SDL_ttf's renderer (tests, benchmarks).
     static unsigned long RenderCount();
+    // The length of the longest text whose size is cached (tests).
+    size_t LongestCachedText() const;
 
 private:
     void Close();

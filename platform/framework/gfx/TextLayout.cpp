@@ -22,6 +22,35 @@ void SplitLines(const std::wstring &text, std::vector<std::wstring> &out) {
     }
 }
 
+// The longest head of word[start..] that fits the width, at least one character; fits
+// tells whether that head fits. The characters' advances give a first guess, which is then
+// corrected by measuring heads next to it: the cost follows the line's length, never the
+// rest of the word.
+size_t FittingHead(const std::wstring &word, size_t start, int width, Font *font, bool &fits) {
+    auto headFits = [&](size_t n) { return font->TextDim(word.substr(start, n)).x <= width; };
+    size_t end = start;
+    for (int advance = 0; end < word.size(); ++end) {
+        advance += font->Advance(word[end]);
+        if (advance > width)
+            break;
+    }
+    size_t n = std::max<size_t>(1, end - start);
+    fits = headFits(n);
+    if (fits) {
+        while (start + n < word.size() && headFits(n + 1))
+            ++n;
+        return n;
+    }
+    while (n > 1) {
+        --n;
+        if (headFits(n)) {
+            fits = true;
+            break;
+        }
+    }
+    return n;
+}
+
 } // namespace
 
 namespace StringUtils {
@@ -62,16 +91,17 @@ int WordWrap(const std::wstring &text, int width, Font *font, std::vector<std::w
                 lines.push_back(current);
                 current.clear();
             }
-            std::wstring rest = word;
-            while (!fits(rest)) {
-                // The longest head that fits, at least one character so the loop ends.
-                size_t n = 1;
-                while (n < rest.size() && fits(rest.substr(0, n + 1)))
-                    ++n;
-                lines.push_back(rest.substr(0, n));
-                rest.erase(0, n);
+            // A word wider than the line is cut into the longest heads that fit.
+            for (size_t start = 0; start < word.size();) {
+                bool headFits = false;
+                const size_t n = FittingHead(word, start, width, font, headFits);
+                if (start + n == word.size() && headFits) {
+                    current = word.substr(start);
+                    break;
+                }
+                lines.push_back(word.substr(start, n));
+                start += n;
             }
-            current = rest;
         }
         if (!current.empty())
             lines.push_back(current);

@@ -1,0 +1,297 @@
+#pragma once
+// The test world of the game: the client booted as the program boots, through the main menu
+// to the chosen lobby, signed in, a room entered on the game screen with its lobby connection
+// ending at a loopback peer, and the game logic the main script made for the room. Every frame
+// is the program's own (Harness::Step: input, sound-end notices, scripts, animations, fade,
+// draw, then the client's network and screen tick) on the fake clock.
+
+#include "comm/MatcherOrvoComm.h"
+#include "comm/PC1.h"
+#include "framework/audio/Audio.h"
+#include "framework/cast/AnimationManager.h"
+#include "framework/cast/Cast.h"
+#include "framework/cast/CastMember.h"
+#include "framework/cast/CastMemberButton.h"
+#include "framework/core/Clock.h"
+#include "framework/gfx/ImageResources.h"
+#include "framework/testing/Harness.h"
+#include "game/AnswerInputField.h"
+#include "game/LogicSubScript.h"
+#include "game/QuestionRecord.h"
+#include "game/ZarnLogic.h"
+#include "screens/GameScreen.h"
+#include "screens/PlayerRecord.h"
+#include "screens/RoomInfo.h"
+#include "shell/Bot.h"
+#include "shell/LobbyListener.h"
+#include "shell/LoginRecord.h"
+#include "shell/ZarnMP.h"
+#include "shell/ZarnMPScript.h"
+#include "shell/ZarnMatcher.h"
+#include "tests/comm/LobbyTestPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace gameworld {
+
+// One survey answer of a question message: its key (plain text) and points.
+struct Answer {
+    std::string key;
+    int points;
+};
+
+inline std::wstring Enc(const std::string& plain) { return Debug::S2WS(PC1::Encrypt(plain)); }
+
+// A "q" message: question id, survey group, text, then (answer id, key, points) per answer in
+// message order (the record keeps them reversed, so the last one is answer 0).
+inline std::wstring QuestionMessage(const std::wstring& id, int group, const std::string& text,
+                                    const std::vector<std::tuple<std::wstring, std::string, int>>& answers) {
+    std::wstring m = L"q~" + id + L"~" + std::to_wstring(group) + L"~" + Enc(text) + L"~" + Enc("someone") +
+                     L"~" + std::to_wstring(answers.size());
+    for (const auto& a : answers)
+        m += L"~" + std::get<0>(a) + L"~" + Enc(std::get<1>(a)) + L"~" + std::to_wstring(std::get<2>(a));
+    return m;
+}
+// The same with answer ids id + "A1", id + "A2", ... in message order, survey group 2.
+inline std::wstring QuestionMessage(const std::wstring& id, const std::string& text,
+                                    const std::vector<Answer>& answers) {
+    std::vector<std::tuple<std::wstring, std::string, int>> a;
+    int n = 0;
+    for (const Answer& answer : answers)
+        a.emplace_back(id + L"A" + std::to_wstring(++n), answer.key, answer.points);
+    return QuestionMessage(id, 2, text, a);
+}
+// An "sq" message: plain text, "-" for no author.
+inline std::wstring SurveyMessage(const std::wstring& id, const std::wstring& text, const std::wstring& author) {
+    return L"sq~" + id + L"~" + text + L"~" + (author.empty() ? std::wstring(L"-") : author);
+}
+
+struct Setup {
+    fw::test::Options options = fw::test::Options();
+    // The lobby chosen on the main menu: 1 solo, 2 team.
+    int lobby = 1;
+    // The local player ("anna", signed in as "Anna") joins the room's roster on this team
+    // (-1 none) as the lobby's player list would add her; false leaves the roster empty.
+    bool localPlayer = true;
+    int localTeam = -1;
+};
+
+// A local port nothing listens on.
+inline int ClosedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+class GameWorld {
+public:
+    static constexpr int BOOT_FRAMES = 600;
+
+    explicit GameWorld(Setup setup = Setup()) : harness(setup.options), _setup(setup) {
+        ZarnMP::_lastFrameTicks = 0;
+        ZarnMP::_chatAllowed = false;
+        ZarnMP::_joinedGame = false;
+        LastGameMessageCode = L"none";
+        _bootStarted = harness.Boot(app);
+        booted = _bootStarted && Join();
+        if (!booted)
+            return;
+        Audio::ClearPlayedSounds();
+    }
+    ~GameWorld() {
+        if (_bootStarted)
+            harness.Shutdown();
+        delete TheBot;
+        TheBot = nullptr;
+        GameTime::Unfreeze();
+    }
+    GameWorld(const GameWorld&) = delete;
+    GameWorld& operator=(const GameWorld&) = delete;
+
+    // The game logic the main script runs for the room.
+    ZarnLogic* Logic() const { return app._script ? app._script->_logic : nullptr; }
+    ZarnMPScript& MainScript() { return *app._script; }
+    GameScreen& Screen() { return *app._script->GetGameScreen(); }
+
+    // In place of the logic the room made, one of the test's class (doubles of the round
+    // scripts, recorders), made and started as the main script makes its own.
+    template <class L> L* UseLogic(bool init = true) {
+        ZarnMPScript& script = *app._script;
+        delete script._logic;
+        script._logic = nullptr;
+        auto* made = new L(script.GetGameTime());
+        script._logic = made;
+        logic = made;
+        if (init)
+            made->Init();
+        Audio::ClearPlayedSounds();
+        return made;
+    }
+
+    // A player of the room, as the lobby's player list adds one (points: the game score),
+    // included in scoring unless told otherwise.
+    void AddPlayer(const std::wstring& name, int team, int points = 0, bool scoring = true) {
+        app._listener.receivedMatcherLobbyAdd(Debug::WS2S(name), 0, team, 0, 0, points);
+        app._roster.SetIncludedInScoring(name, scoring);
+    }
+
+    // ---- frames
+    // The program's frames, each through the framework's frame step.
+    void Step(int frames = 1) { harness.Step(frames); }
+    // Frames for ms of game time (at least one).
+    void Run(unsigned ms) { harness.Step(FramesFor(ms)); }
+    // Frames until done (checked before each) for at most ms of game time.
+    bool RunUntil(const std::function<bool()>& done, unsigned ms) {
+        return harness.RunUntil(done, FramesFor(ms));
+    }
+    int FramesFor(unsigned ms) const {
+        const unsigned step = _setup.options.frameMs ? _setup.options.frameMs : 1;
+        const unsigned n = (ms + step - 1) / step;
+        return n ? static_cast<int>(n) : 1;
+    }
+    unsigned FrameMs() const { return _setup.options.frameMs; }
+
+    // ---- the round script
+    LogicSubScript* Script() const { return Logic() ? Logic()->GetSubScript() : nullptr; }
+    template <class T> T* ScriptAs() const { return dynamic_cast<T*>(Script()); }
+    int ScriptState() const { return Script() ? Script()->GetState() : -1; }
+    int LogicState() const { return Logic() ? Logic()->GetState() : -1; }
+
+    // ---- the server
+    // A game message from the server, through the client's own dispatcher, as the frame's
+    // network step hands it on.
+    void Deliver(const std::wstring& message) { app._listener.receivedLobbyGame(Debug::WS2S(message)); }
+    // The game messages the client sent since the last call (a "sg~" fence marks their end).
+    std::vector<std::string> Sent() {
+        std::vector<std::string> sent;
+        if (!app._matcher)
+            return sent;
+        app._matcher->SendStartGame();
+        const std::string open = "<lobbygame>", close = "</lobbygame>";
+        for (int i = 0; i < 400; ++i) {
+            const std::string frame = peer.frame();
+            if (frame.empty())
+                break;
+            const auto a = frame.find(open), b = frame.find(close);
+            if (a == std::string::npos || b == std::string::npos)
+                continue;
+            const std::string text = frame.substr(a + open.size(), b - a - open.size());
+            if (text == "sg~")
+                break;
+            sent.push_back(text);
+        }
+        return sent;
+    }
+
+    // ---- the player
+    // Keys typed into whatever has the keyboard (the answer field while it takes answers),
+    // taken by the next frame.
+    void Type(const std::wstring& text) { harness.Type(text); }
+    // The answer typed and sent with Enter, in one frame.
+    void Answer(const std::wstring& text) {
+        harness.Type(text);
+        harness.Key(SDLK_RETURN, KMOD_NONE, L'\r');
+        Step();
+    }
+    // A click on the middle of the member, taken by the next frame (which this runs).
+    void Press(CastMember* member) {
+        ASSERT_NE(member, nullptr);
+        const Rectangle r = member->GetTotalScreenRect();
+        harness.Click(r.x + r.w / 2, r.y + r.h / 2);
+        Step();
+    }
+    void PressSubmit() { Press(Logic() ? Logic()->GetSubmitButton() : nullptr); }
+    void PressPass() { Press(Logic() ? Logic()->GetPassButton() : nullptr); }
+
+    // ---- what the player hears and sees
+    int Played(const std::wstring& id) const { return harness.SoundCount(id); }
+    std::vector<std::wstring> SoundIds() const {
+        std::vector<std::wstring> ids;
+        for (const SoundEvent& e : Audio::PlayedSounds())
+            ids.push_back(e.id);
+        return ids;
+    }
+    // The sounds the listener asked to be told of when they end, with that state.
+    static std::vector<std::wstring> SoundsFor(const CueListener* listener, int state) {
+        std::vector<std::wstring> ids;
+        for (const SoundEvent& e : Audio::PlayedSounds())
+            if (e.state == state && e.listener == listener)
+                ids.push_back(e.id);
+        return ids;
+    }
+    // Members of the current cast with that debug name.
+    int CountMembers(const std::wstring& name) {
+        int n = 0;
+        for (CastMember* m : harness.Members())
+            n += m->GetName() == name;
+        return n;
+    }
+    // The screen as the last frame drew it.
+    bool Shot(const std::string& path) { return harness.Screenshot(path); }
+
+    fw::test::Harness harness;
+    ZarnMP app;
+    lobbytest::LoopbackPeer peer;
+    bool booted = false;
+    // The logic UseLogic made, or the room's own.
+    ZarnLogic* logic = nullptr;
+
+private:
+    // Main menu, sign-in, the lobby's room list, a room entered on the game screen.
+    bool Join() {
+        ZarnMPScript& script = *app._script;
+        script._musicOn = true;
+        // Pages and avatars from a local port nothing listens on: no other service answers.
+        app._webHost = app._avatarHost = Debug::S2WS("127.0.0.1:" + std::to_string(ClosedPort()));
+        if (!harness.RunUntil([&] { return script.GetState() == 11; }, BOOT_FRAMES)) {
+            ADD_FAILURE() << "no main menu; main script state " << script.GetState();
+            return false;
+        }
+        script.GetLoginRecord()->SetLogin(L"Anna", L"secret", L"77");
+        script.ButtonClicked(_setup.lobby == 2 ? 2 : 1, 0);
+        if (!harness.RunUntil([&] { return script.GetState() == 103; }, BOOT_FRAMES)) {
+            ADD_FAILURE() << "no room list; main script state " << script.GetState();
+            return false;
+        }
+        // Entering a room: the game screen, then the connection (ZarnMP::Connect without the
+        // sign-in exchange, which the peer does not answer).
+        script.SetScreen(4);
+        lobbytest::StartNetwork();
+        app._roster.Clear();
+        app._team = _setup.localTeam;
+        app._matcher = new ZarnMatcher();
+        app._matcher->EnterRoom(Debug::S2WS(peer.url()), &app._listener,
+                                RoomInfo(Debug::S2WS(peer.url()), _setup.lobby == 2 ? L"Team Room_1" : L"Fun Room_1",
+                                         1, false, false, false));
+        if (!peer.accept() || peer.frame().empty()) {
+            ADD_FAILURE() << "the lobby connection did not reach the peer";
+            return false;
+        }
+        if (!harness.RunUntil([&] { return script._logic != nullptr; }, 10)) {
+            ADD_FAILURE() << "no game logic; main script state " << script.GetState();
+            return false;
+        }
+        logic = script._logic;
+        if (_setup.localPlayer)
+            AddPlayer(L"anna", _setup.localTeam, 0, false);
+        return true;
+    }
+
+    Setup _setup;
+    bool _bootStarted = false;
+};
+
+} // namespace gameworld
