@@ -94,7 +94,9 @@ void ZarnLogic::BuildAnswerInput() {
     _answerInput->SetShadowDist(Define(config, L"TEXT_SHADOW_DIST"));
     // Every key plays the key click through the logic.
     _answerInput->SetKeyListener(static_cast<KeyListener*>(this));
-    _answerInput->SetPriority(1, false);
+    // Above the board, but under the fade behind the in-game menu: nothing of the game
+    // screen shows through it.
+    _answerInput->SetPriority(ZarnMPScript::DIALOG_FADE_PRIORITY, false);
 }
 
 void ZarnLogic::PositionAnswerInput() {

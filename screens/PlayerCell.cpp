@@ -86,8 +86,12 @@ void PlayerCell::Refresh(ListItem* item) {
     name.SetTextIfChanged(FitText(NameBeforeAt(row.name), name.GetFont(), NAME_WIDTH));
     background.SetFrame(0, row.finished ? 1 : 0);
     if (avatar) {
-        if (avatar->_name.empty())
+        // A row without a player keeps nothing of the one who left it.
+        if (avatar->_name.empty() || (!record && avatar->_name != L"default")) {
             avatar->_name = L"default";
+            avatar->SetImageResource(L"img_avatar");
+            avatar->SetScale(AvatarLoader::AVATAR_SCALE, 0);
+        }
         if (record && avatar->_name != record->name) {
             avatar->_name = record->name;
             // Never the previous player's face while the new one is on its way.

@@ -142,9 +142,10 @@ void WhosThereList::ResetAvatars() {
 }
 
 AvatarCastMember* WhosThereList::FindAvatarCell(const std::wstring& name) {
+    // Only a row that shows its player takes an avatar: an empty one stays without.
     for (int i = 0; i < WhosThereRowSet::ROWS; ++i) {
         AvatarCastMember* avatar = _rows.At(i).avatar;
-        if (avatar && avatar->_name == name)
+        if (avatar && _rows.At(i).filled && avatar->_name == name)
             return avatar;
     }
     return nullptr;

@@ -174,7 +174,7 @@ void ZarnMPScript::DoState(int state) {
     case 102:
         if (manager) {
             manager->FadeIn(400, this, false);
-            manager->SetFadePriority(3);
+            manager->SetFadePriority(DIALOG_FADE_PRIORITY);
         }
         break;
     case 103:

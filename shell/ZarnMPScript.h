@@ -40,6 +40,10 @@ struct ProfileStats {
 
 class ZarnMPScript : public AnimatedAppScript, public DialogAttachListener, public RemoveListener {
 public:
+    // The fade behind the dialogs covers every member of this priority and higher; the
+    // dialogs themselves lie above it.
+    static constexpr int DIALOG_FADE_PRIORITY = 3;
+
     ZarnMPScript(ZarnMP* app, GameTime* time);
     ~ZarnMPScript() override;
 

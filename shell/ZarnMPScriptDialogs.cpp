@@ -54,7 +54,7 @@ Cast* ScreenCast(ZarnMPScript* script) {
 
 CastMemberDialog* ZarnMPScript::ShowMessageDialog(const std::wstring& section, int id) {
     if (AnimationManager* m = AnimationManager::Instance())
-        m->SetFadePriority(3);
+        m->SetFadePriority(DIALOG_FADE_PRIORITY);
     if (!_dialogConfig)
         _dialogConfig = new ConfigFile(L"cfg/dialogs.cfg", ThemeConfig());
     CloseDialogs();
@@ -70,7 +70,7 @@ CastMemberDialog* ZarnMPScript::ShowMessageDialog(const std::wstring& section, i
 
 CastMemberDialog* ZarnMPScript::ShowMessageDialog2(const std::wstring& section, int id) {
     if (AnimationManager* m = AnimationManager::Instance())
-        m->SetFadePriority(3);
+        m->SetFadePriority(DIALOG_FADE_PRIORITY);
     if (!_dialogConfig)
         _dialogConfig = new ConfigFile(L"cfg/dialogs.cfg", ThemeConfig());
     CloseDialogs();
@@ -86,7 +86,7 @@ CastMemberDialog* ZarnMPScript::ShowMessageDialog2(const std::wstring& section, 
 
 void ZarnMPScript::ShowMenuDialog(const std::wstring& section, int id) {
     if (AnimationManager* m = AnimationManager::Instance())
-        m->SetFadePriority(3);
+        m->SetFadePriority(DIALOG_FADE_PRIORITY);
     if (!_menuDialogConfig)
         _menuDialogConfig = new ConfigFile(L"cfg/menudialog.cfg", ThemeConfig());
     Cast::SafeDelete(_menuDialog);

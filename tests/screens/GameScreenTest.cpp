@@ -351,6 +351,31 @@ TEST_F(GameScreenTest, AvatarsReachTheirRowsAndAChangedRowDropsTheOldFace) {
     EXPECT_NE(list.FindAvatarCell(L"bob"), nullptr) << "asked for again";
 }
 
+TEST_F(GameScreenTest, ARowThatLosesItsPlayerShowsNoAvatarAndTakesNoLateOne) {
+    a.AddPlayer(L"anna", -1, 0, 20);
+    a.AddPlayer(L"bob", -1, 0, 10);
+    a.Enter(GameScreen::SOLO);
+    WhosThereList& list = *S().GetWhosThereList();
+    WhosThereCell& row = list.Rows().At(1);
+    ASSERT_EQ(list.FindAvatarCell(L"bob"), row.avatar);
+
+    // Bob leaves before his face has come: his row is empty and keeps nothing of him.
+    a.app._roster.RemovePlayer(L"bob");
+    S().PlayersChanged();
+    ASSERT_FALSE(row.filled);
+    EXPECT_NE(row.avatar->_name, L"bob");
+    EXPECT_FALSE(row.avatar->IsVisible());
+    EXPECT_EQ(list.FindAvatarCell(L"bob"), nullptr) << "a late avatar has no row to go to";
+    for (const std::wstring& name : {std::wstring(L"default"), row.avatar->_name})
+        EXPECT_EQ(list.FindAvatarCell(name), nullptr) << "an empty row takes no avatar";
+
+    // Back again, he has his row and his face is asked for anew.
+    a.AddPlayer(L"bob", -1, 0, 10);
+    S().PlayersChanged();
+    EXPECT_EQ(list.FindAvatarCell(L"bob"), row.avatar);
+    EXPECT_TRUE(row.avatar->IsVisible());
+}
+
 TEST_F(GameScreenTest, ScoreListsShowTenOfTwelve) {
     for (int i = 0; i < 12; ++i)
         a.AddPlayer(L"p" + std::to_wstring(i) + L"@zarn.net", -1, 10 * i);

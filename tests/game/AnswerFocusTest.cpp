@@ -1,95 +1,78 @@
-// Where the keys go in a game: the booted client in a room whose lobby connection ends at a
-// loopback peer, the game messages arriving over it, every frame through the harness. On
-// each path into the answer field (a round's start, after chat, Tab, the in-game menu, the
-// survey) the field that takes the keys is drawn, shows what is typed, and Return submits.
+// Where the keys go in a game: the client in a room of the test world, the game messages
+// arriving through its dispatcher, every frame through the harness. On each path into the
+// answer field (a round's start, after a wrong answer, a pass, chat, Tab, the in-game menu,
+// the survey) the field that takes the keys is drawn, shows what is typed, and Return
+// submits it.
+#include "tests/support/GameWorld.h"
 
-#include "MainScriptTestApp.h"
-
-#include "game/AnswerInputField.h"
-#include "game/ZarnLogic.h"
-#include "screens/GameScreen.h"
-#include "screens/PlayerRecord.h"
-#include "screens/RoomInfo.h"
-#include "shell/ZarnMatcher.h"
-#include "tests/comm/LobbyTestPeer.h"
-#include "tests/game/LoopbackGame.h"
-#include "tests/game/RoundTestApp.h"
+#include "framework/cast/CastMemberDialog.h"
+#include "framework/gfx/Canvas.h"
+#include "tests/support/ScreenShots.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-using mainscripttest::MainScriptFixture;
+using gameworld::GameWorld;
 
 namespace {
 
-// The answer field's place in the play rounds and in the survey (cfg/animations/answerinput.cfg).
+// Where the player clicks: the answer field in the play rounds and in the survey
+// (cfg/animations/answerinput.cfg), the chat input right of the inactive-chat cover's split,
+// and the main-menu button, which opens the in-game menu.
 constexpr int FIELD_X = 40, FIELD_Y = 470;
 constexpr int SURVEY_FIELD_X = 140, SURVEY_FIELD_Y = 345;
-// The chat input, right of the inactive-chat cover's split.
 constexpr int CHAT_X = 650, CHAT_Y = 555;
-// The main-menu button, which opens the in-game menu.
 constexpr int MENU_X = 40, MENU_Y = 568;
+// Game time the waits may take.
+constexpr unsigned TO_ANSWERING_MS = 90000, TO_JUDGED_MS = 12000;
 
-class AnswerFocus : public MainScriptFixture {
+class AnswerFocus : public ::testing::Test {
 protected:
-    void TearDown() override {
-        MainScriptFixture::TearDown();
-        peer.reset();
-    }
-
-    // Signed in as tester, in a solo room of two players, the game logic waiting.
+    // A solo room of anna and bob, with or without full chat, its game logic waiting.
     void EnterRoom(bool fullchat) {
-        Boot();
-        ASSERT_TRUE(RunToMenu());
-        Account().SetLogin(L"tester", L"secret", L"1001");
-        Script().ButtonClicked(1, 0);
-        ASSERT_TRUE(RunToState(103));
-        peer = std::make_unique<lobbytest::LoopbackPeer>();
-        loopbackgame::Connect(app->app, *peer);
-        ASSERT_NE(app->app._matcher, nullptr);
-        app->app._matcher->_room = RoomInfo(L"127.0.0.1:1", L"Fun Room_1", 2, false, false, fullchat);
-        for (const wchar_t* name : {L"tester", L"bob"}) {
-            PlayerRecord p(name, -1, 0);
-            app->app._roster.AddPlayer(p);
-            app->app._roster.SetIncludedInScoring(name, true);
-        }
-        Script().SetScreen(4);
-        ASSERT_TRUE(H().RunUntil([&] { return Logic() != nullptr; }, 50));
+        world.reset();
+        world = std::make_unique<GameWorld>();
+        ASSERT_TRUE(world->booted);
+        world->app._matcher->_room.fullchat = fullchat;
+        world->AddPlayer(L"bob", -1);
+        world->Screen().PlayersChanged();
+    }
+    GameWorld& W() { return *world; }
+    fw::test::Harness& H() { return world->harness; }
+    ZarnLogic* Logic() { return world->Logic(); }
+    AnswerInputField* Field() { return Logic() ? Logic()->GetAnswerInput() : nullptr; }
+    GameScreen& Screen() { return world->Screen(); }
+    int OpenDialogId() {
+        Cast* cast = world->MainScript().GetCast();
+        CastMemberDialog* d = cast ? cast->GetDialog() : nullptr;
+        return d ? d->GetID() : -1;
     }
 
-    // A game message from the service, taken by the frames that follow.
-    void Deliver(const std::wstring& message) {
-        peer->write("<c2m><lobbygame>" + Debug::WS2S(message) + "</lobbygame></c2m>" + '\0');
-    }
     void StartGame() {
-        Deliver(L"m~0~0~0~0~0~0~0~0~0~0~0");
-        Deliver(roundtest::QuestionMessage(L"Q1", 1, "name a pet",
-                                           {{L"A2", "dog", 20}, {L"A1", "cat", 30}}));
+        W().Deliver(L"m~0~0~0~0~0~0~0~0~0~0~0");
+        W().Deliver(gameworld::QuestionMessage(L"Q1", 1, "name a pet", {{L"A2", "dog", 20}, {L"A1", "cat", 30}}));
     }
-    // Frames until the round's countdown has opened the field for typing.
-    bool RunToAnswering(int maxFrames = 3000) {
-        return H().RunUntil(
+    // Frames until the round's countdown (or the survey) has opened the field for typing.
+    bool RunToAnswering() {
+        return W().RunUntil(
             [&] {
                 ZarnLogic* l = Logic();
                 return l && l->IsAnswerInputEnabled() && l->GetAnswerInput();
             },
-            maxFrames);
+            TO_ANSWERING_MS);
     }
 
     // A chat line typed into the chat input and sent with Return.
     void Chat(const std::wstring& text) {
         H().Click(CHAT_X, CHAT_Y);
-        H().Step();
-        H().Type(text);
+        W().Step();
+        W().Type(text);
         H().Key(SDLK_RETURN, KMOD_NONE, L'\r');
-        H().Step(2);
+        W().Step(2);
         EXPECT_TRUE(Screen().GetChatInput().GetText().empty()) << "the line went out";
     }
-
-    ZarnLogic* Logic() { return Script().GetLogic(); }
-    AnswerInputField* Field() { return Logic() ? Logic()->GetAnswerInput() : nullptr; }
-    GameScreen& Screen() { return *Script().GetGameScreen(); }
 
     // The field holds the keys and the player sees it: shown, opaque, its caret blinking.
     void ExpectTakesKeysAndDrawn() {
@@ -101,13 +84,13 @@ protected:
         EXPECT_TRUE(f->IsVisible());
         EXPECT_EQ(f->GetAlpha(), 255);
         EXPECT_EQ(f->GetCast(), H().CurrentCast());
-        EXPECT_TRUE(H().RunUntil([&] { return f->CaretShown(); }, 30)) << "the caret";
+        EXPECT_TRUE(W().RunUntil([&] { return f->CaretShown(); }, 1000)) << "the caret";
     }
     // Typed key by key through the frame: the text is in the field and drawn all along.
     void TypeAndSee(const std::wstring& typed, const std::wstring& shown) {
         for (wchar_t c : typed) {
-            H().Type(std::wstring(1, c));
-            H().Step();
+            W().Type(std::wstring(1, c));
+            W().Step();
             ASSERT_NE(Field(), nullptr);
             EXPECT_TRUE(Field()->IsVisible());
             EXPECT_EQ(Field()->GetAlpha(), 255);
@@ -118,30 +101,24 @@ protected:
     void ReturnSends(const std::string& start) {
         H().Key(SDLK_RETURN, KMOD_NONE, L'\r');
         std::string all;
-        H().RunUntil(
+        W().RunUntil(
             [&] {
-                for (const std::string& m : loopbackgame::Sent(app->app, *peer, 200))
+                for (const std::string& m : W().Sent())
                     all += m + "\n";
                 return all.find(start) != std::string::npos;
             },
-            400);
+            TO_JUDGED_MS);
         EXPECT_NE(all.find(start), std::string::npos) << all;
     }
     // A wrong answer typed and sent; frames until the round has judged it and cleared the field.
     void WrongAnswer() {
-        H().Type(L"zebra");
+        W().Type(L"zebra");
         H().Key(SDLK_RETURN, KMOD_NONE, L'\r');
-        H().Step();
-        ASSERT_TRUE(H().RunUntil([&] { return !Logic()->IsAnswerInputEnabled(); }, 50));
-        ASSERT_TRUE(H().RunUntil([&] { return Field()->GetText().empty() && !Field()->IsVisible(); }, 400));
+        W().Step();
+        ASSERT_TRUE(W().RunUntil([&] { return !Logic()->IsAnswerInputEnabled(); }, 1000));
+        ASSERT_TRUE(W().RunUntil([&] { return Field()->GetText().empty() && !Field()->IsVisible(); }, TO_JUDGED_MS));
     }
-    void Click(CastMember* m) {
-        ASSERT_NE(m, nullptr);
-        H().Click(m->GetX() + 10, m->GetY() + 10);
-        H().Step();
-    }
-
-    std::unique_ptr<lobbytest::LoopbackPeer> peer;
+    std::unique_ptr<GameWorld> world;
 };
 
 } // namespace
@@ -166,8 +143,8 @@ TEST_F(AnswerFocus, EveryPathLeavesTheFieldThatTakesTheKeysInSight) {
     };
     auto afterPass = [this] {
         ASSERT_TRUE(RunToAnswering());
-        Click(Logic()->GetPassButton());
-        ASSERT_TRUE(H().RunUntil([&] { return !Logic()->IsAnswerInputEnabled(); }, 50));
+        W().PressPass();
+        ASSERT_TRUE(W().RunUntil([&] { return !Logic()->IsAnswerInputEnabled(); }, 1000));
         ASSERT_TRUE(RunToAnswering());
     };
     // A wrong answer, then a chat line while the round goes on.
@@ -179,19 +156,19 @@ TEST_F(AnswerFocus, EveryPathLeavesTheFieldThatTakesTheKeysInSight) {
     };
     auto clickField = [this] {
         H().Click(FIELD_X, FIELD_Y);
-        H().Step();
+        W().Step();
     };
     auto tab = [this] {
         H().Key(SDLK_TAB, KMOD_NONE, L'\t');
-        H().Step();
+        W().Step();
     };
     auto menuAndBack = [this] {
         H().Click(MENU_X, MENU_Y);
-        ASSERT_TRUE(H().RunUntil([&] { return OpenDialogId() == 100; }, 20));
-        H().Step(10);
+        ASSERT_TRUE(W().RunUntil([&] { return OpenDialogId() == 100; }, 600));
+        W().Step(10);
         H().Key(SDLK_ESCAPE);
-        ASSERT_TRUE(H().RunUntil([&] { return OpenDialogId() != 100; }, 20));
-        H().Step(10);
+        ASSERT_TRUE(W().RunUntil([&] { return OpenDialogId() != 100; }, 600));
+        W().Step(10);
     };
     const Case cases[] = {
         {"round start", false, answering, nothing},
@@ -211,12 +188,10 @@ TEST_F(AnswerFocus, EveryPathLeavesTheFieldThatTakesTheKeysInSight) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path) + (c.fullchat ? ", full chat" : ""));
-        TearDown();
-        SetUp();
         EnterRoom(c.fullchat);
         StartGame();
         c.to();
-        H().Step(2);
+        W().Step(2);
         c.reach();
         ExpectTakesKeysAndDrawn();
         TypeAndSee(L"cat", L"CAT");
@@ -232,10 +207,10 @@ TEST_F(AnswerFocus, WithFullChatTheChatKeepsTheKeysWhenTheFieldOpens) {
     ASSERT_TRUE(RunToAnswering());
     WrongAnswer();
     H().Click(CHAT_X, CHAT_Y);
-    H().Step();
+    W().Step();
     ASSERT_TRUE(RunToAnswering());
-    H().Type(L"hi");
-    H().Step(2);
+    W().Type(L"hi");
+    W().Step(2);
     EXPECT_EQ(Screen().GetChatInput().GetText(), L"hi");
     EXPECT_TRUE(Screen().GetChatInput().IsVisible());
     EXPECT_FALSE(Screen().HasAnswerFocus());
@@ -262,10 +237,8 @@ TEST_F(AnswerFocus, TheSurveyFieldTakesTheKeysByTheRoundsRule) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path) + (c.fullchat ? ", full chat" : ""));
-        TearDown();
-        SetUp();
         EnterRoom(c.fullchat);
-        H().Step(5);
+        W().Step(5);
         if (c.round) {
             // The survey opens the field a round left cleared and hidden.
             StartGame();
@@ -274,23 +247,69 @@ TEST_F(AnswerFocus, TheSurveyFieldTakesTheKeysByTheRoundsRule) {
         }
         if (c.chat)
             Chat(L"hello");
-        Deliver(L"m~1~0~5~0~0~0~0~0~0~0~0");
-        Deliver(L"sq~S1~Name a colour~someone");
+        W().Deliver(L"m~1~0~5~0~0~0~0~0~0~0~0");
+        W().Deliver(gameworld::SurveyMessage(L"S1", L"Name a colour", L"someone"));
         ASSERT_TRUE(RunToAnswering());
-        H().Step(2);
+        W().Step(2);
         if (c.click) {
             H().Click(SURVEY_FIELD_X, SURVEY_FIELD_Y);
-            H().Step();
+            W().Step();
         }
         if (c.fieldTakes) {
             ExpectTakesKeysAndDrawn();
             TypeAndSee(L"red", L"RED");
             ReturnSends("ssa~S1~RED");
         } else {
-            H().Type(L"hi");
-            H().Step(2);
+            W().Type(L"hi");
+            W().Step(2);
             EXPECT_EQ(Screen().GetChatInput().GetText(), L"hi");
             EXPECT_TRUE(Field()->GetText().empty());
         }
     }
+}
+
+// Behind the in-game menu the whole game screen lies under the fade: nothing of the answer
+// field, its text or its caret, is drawn over it, and nothing there blinks.
+TEST_F(AnswerFocus, NothingOfTheFieldShowsThroughTheInGameMenusFade) {
+    EnterRoom(true);
+    StartGame();
+    ASSERT_TRUE(RunToAnswering());
+    W().Step(2);
+    TypeAndSee(L"cat", L"CAT");
+    H().Click(MENU_X, MENU_Y);
+    ASSERT_TRUE(W().RunUntil([&] { return OpenDialogId() == 100; }, 600));
+    AnimationManager* manager = AnimationManager::Instance();
+    ASSERT_TRUE(W().RunUntil([&] { return manager->GetFadeLevel() < 255 && !manager->IsFading(); }, 3000));
+    Canvas* screen = manager->GetScreenCanvas();
+    ASSERT_NE(screen, nullptr);
+    // The field's area left of the menu as one frame draws it.
+    auto area = [&] {
+        W().Step();
+        std::vector<Color> pixels;
+        for (int y = FIELD_Y - 8; y < FIELD_Y + 22; ++y)
+            for (int x = FIELD_X - 8; x < 290; ++x)
+                pixels.push_back(screen->GetPixel(x, y));
+        return pixels;
+    };
+    auto same = [](const std::vector<Color>& a, const std::vector<Color>& b) {
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b)
+                return false;
+        return true;
+    };
+    std::vector<std::vector<Color>> frames;
+    for (int i = 0; i < 40; ++i)
+        frames.push_back(area());
+    bool steady = true;
+    for (const auto& f : frames)
+        steady = steady && same(f, frames[0]);
+    EXPECT_TRUE(steady) << "nothing blinks behind the menu";
+    // The same picture without the field: nothing of it reaches the screen.
+    Field()->Hide();
+    EXPECT_TRUE(same(area(), frames[0])) << "the field is not drawn over the fade";
+    Field()->Show();
+    W().Step();
+    const std::string path = shots::Path("ANSWER_SHOTS", "ANSWER_SHOT_X11", "answer-behind-menu");
+    ASSERT_TRUE(H().Screenshot(path));
+    shots::ExpectSaved(path);
 }
