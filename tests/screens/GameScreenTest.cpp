@@ -360,7 +360,7 @@ TEST_F(GameScreenTest, ARowThatLosesItsPlayerShowsNoAvatarAndTakesNoLateOne) {
     ASSERT_EQ(list.FindAvatarCell(L"bob"), row.avatar);
 
     // Bob leaves before his face has come: his row is empty and keeps nothing of him.
-    a.app._roster.RemovePlayer(L"bob");
+    a.W().app._roster.RemovePlayer(L"bob");
     S().PlayersChanged();
     ASSERT_FALSE(row.filled);
     EXPECT_NE(row.avatar->_name, L"bob");
