@@ -78,6 +78,8 @@ void Shoot(int mode, const std::string& file) {
     GameWorld a{{ShotOptions(), mode == GameScreen::TEAM ? 2 : 1, false, 0, false}};
     ASSERT_TRUE(a.booted);
     fw::test::LogCapture log;
+    // As before a sign-in: no row is the local player's.
+    delete a.app._script->_loginRecord;
     a.app._script->_loginRecord = nullptr;
     const Player players[] = {{L"anna@zarn.net", 0, 120, 2500000}, {L"bob", 1, 95, 48210},
                               {L"cleo", 0, 240, 999999},          {L"dave", 1, 60, 1200},
