@@ -1,6 +1,6 @@
 // The client's frame in its real scenes, headless on the fake clock: the main menu, the
-// room-select screen with its lists, a round (board, answer field, clock), the score summary,
-// the Rushpot panel and the wrap-up. Each scene's frames are timed one by one; the median and
+// room-select screen with its lists, and in a joined room on the game screen a round (board,
+// answer field, clock), the score summary, the Rushpot panel and the wrap-up. Each scene's frames are timed one by one; the median and
 // the 99th percentile are set beside a bare SDL copy of the whole screen and flip, timed
 // beside every frame, and printed as a table at the end.
 #include "framework/cast/AnimationManager.h"
@@ -13,8 +13,8 @@
 #include "screens/ServletReader.h"
 #include "screens/SoloRoomSelectScreen.h"
 #include "shell/PasswordStore.h"
-#include "tests/shell/ShellTestApp.h"
 #include "tests/support/GameWorld.h"
+#include "tests/shell/ShellTestApp.h"
 #include "vistrel/VistrelTest.h"
 
 #include <SDL.h>
@@ -187,19 +187,23 @@ void BM_RoomSelect(benchmark::State& state) {
     g_menu.reset();
 }
 
-// The game scenes, one game through the real game-message dispatcher, every frame the
-// program's own frame step.
+// The game scenes: one game in the tests' world (a joined room on the game screen), the
+// server's messages through the client's dispatcher, every frame the program's own.
 struct GameScenes {
     GameScenes() {
-        w.AddPlayer(L"bob", 0);
+        w.AddPlayer(L"bob", -1);
         for (int i = 0; i < 6; ++i)
-            w.AddPlayer(L"player" + std::to_wstring(i), 0, i * 40);
+            w.AddPlayer(L"player" + std::to_wstring(i), -1, i * 40);
         w.Deliver(L"m~2~0~0~0~0~0~0~0~0~0~0");
         UntilLogic(ZarnLogic::WAIT_FOR_QUESTION_STATE, 5000);
     }
     bool UntilLogic(int s, unsigned ms = 240000) {
         return w.RunUntil([&] { return w.LogicState() == s; }, ms);
     }
+    template <class T> bool UntilScript(int s, unsigned ms = 240000) {
+        return w.RunUntil([&] { return w.ScriptAs<T>() && w.ScriptState() == s; }, ms);
+    }
+    void Frame() { w.Step(); }
     gameworld::GameWorld w;
 };
 std::unique_ptr<GameScenes> g_game;
@@ -207,50 +211,52 @@ std::unique_ptr<GameScenes> g_game;
 void BM_Round(benchmark::State& state) {
     g_game = std::make_unique<GameScenes>();
     auto& w = g_game->w;
-    g_game->w.Deliver(gameworld::QuestionMessage(
+    if (!w.booted)
+        state.SkipWithError("the test world did not join a room");
+    w.Deliver(gameworld::QuestionMessage(
         L"R1", "name a fruit", {{"kiwi", 10}, {"melon", 20}, {"plum", 30}, {"fig", 40}, {"apple", 50}}));
-    if (!w.RunUntil([&] { return w.ScriptAs<LogicRound>() && w.ScriptState() == 20; }, 60000))
+    if (!g_game->UntilScript<LogicRound>(20, 60000))
         state.SkipWithError("the question did not come up");
     w.Answer(L"kiwi"); // one answer on the board, the clock still running
-    TimeFrames(state, "round", [&] { g_game->w.Step(); });
+    w.Run(500);
+    TimeFrames(state, "round", [&] { g_game->Frame(); });
 }
 
 void BM_ScoreSummary(benchmark::State& state) {
     auto& w = g_game->w;
     w.Answer(L"apple");
     g_game->UntilLogic(ZarnLogic::ONE_CUE_STATE);
-    g_game->w.Deliver(L"apf~");
+    w.Deliver(L"apf~");
     if (!g_game->UntilLogic(ZarnLogic::SCORE_SUMMARY_STATE, 20000))
         state.SkipWithError("no score summary");
     w.Run(1500); // both score lists in
-    TimeFrames(state, "score summary", [&] { g_game->w.Step(); });
+    TimeFrames(state, "score summary", [&] { g_game->Frame(); });
 }
 
 void BM_Rushpot(benchmark::State& state) {
     auto& w = g_game->w;
     g_game->UntilLogic(ZarnLogic::FINISH_ROUND_STATE);
-    g_game->w.Deliver(L"ro~0~0");
+    w.Deliver(L"ro~0~0");
     const char* const fruit[] = {"pear", "plum", "fig"};
     for (int round = 2; round <= 4; ++round) {
-        g_game->w.Deliver(gameworld::QuestionMessage(
-            L"R" + std::to_wstring(round), "name a fruit", {{"kiwi", 10}, {fruit[round - 2], 40}}));
-        w.RunUntil([&] { return w.ScriptAs<LogicRound>() && w.ScriptState() == 20; }, 60000);
+        w.Deliver(gameworld::QuestionMessage(L"R" + std::to_wstring(round), "name a fruit",
+                                             {{"kiwi", 10}, {fruit[round - 2], 40}}));
+        g_game->UntilScript<LogicRound>(20, 60000);
         w.Answer(Debug::S2WS(fruit[round - 2]));
         g_game->UntilLogic(ZarnLogic::ONE_CUE_STATE);
-        g_game->w.Deliver(L"apf~");
+        w.Deliver(L"apf~");
         g_game->UntilLogic(ZarnLogic::FINISH_ROUND_STATE);
-        g_game->w.Deliver(L"ro~0~0");
+        w.Deliver(L"ro~0~0");
     }
     for (const wchar_t* q : {L"Q5", L"Q6", L"Q7", L"Q8", L"Q9"})
-        g_game->w.Deliver(gameworld::QuestionMessage(q, "name a pet",
-                                                                  {{"fish", 20}, {"cat", 30}, {"dog", 50}}));
+        w.Deliver(gameworld::QuestionMessage(q, "name a pet", {{"fish", 20}, {"cat", 30}, {"dog", 50}}));
     if (!g_game->UntilLogic(ZarnLogic::RUSHPOT_STATE, 5000))
         state.SkipWithError("no Rushpot round");
     LogicRushpot* rp = w.ScriptAs<LogicRushpot>();
     w.RunUntil([&] { return rp && rp->GetState() == 18; }, 240000);
     w.Answer(L"dog");
     w.Run(500);
-    TimeFrames(state, "rushpot", [&] { g_game->w.Step(); });
+    TimeFrames(state, "rushpot", [&] { g_game->Frame(); });
 }
 
 void BM_WrapUp(benchmark::State& state) {
@@ -260,14 +266,13 @@ void BM_WrapUp(benchmark::State& state) {
         if (!w.RunUntil([&] { return w.ScriptAs<LogicRushpot>() == rp && rp->GetState() == 18; }, 240000))
             break;
         w.Answer(text);
-        w.Step();
     }
     g_game->UntilLogic(ZarnLogic::WAIT_FOR_RUSHPOT_SCORES_STATE);
-    g_game->w.Deliver(L"awd~2~7~1");
-    g_game->w.Deliver(L"rps~2~anna~280~bob~F45");
-    if (!w.RunUntil([&] { return w.ScriptAs<LogicRPWrapUp>() && w.ScriptState() == 16; }, 240000))
+    w.Deliver(L"awd~2~7~1");
+    w.Deliver(L"rps~2~anna~280~bob~F45");
+    if (!g_game->UntilScript<LogicRPWrapUp>(16))
         state.SkipWithError("no wrap-up");
-    TimeFrames(state, "wrap-up", [&] { g_game->w.Step(); });
+    TimeFrames(state, "wrap-up", [&] { g_game->Frame(); });
     g_game.reset();
 }
 

@@ -305,6 +305,52 @@ TEST(DrawingArithmetic, PerSurfaceAlphaBlendWithinOneOfThePerPixelBlend) {
     RecordProperty("worst_channel_difference", worst);
 }
 
+// The old fade of a picture with its own alpha: a copy with each alpha scaled, blended by SDL
+// per pixel. The new one: blended in one pass, scaling each alpha on the way.
+TEST(DrawingArithmetic, OnePassFadeWithinOneOfTheCopyAndBlend) {
+    const Uint32 colours[] = {0x000000, 0xFFFFFF, 0x7F8081, 0x01FE10, 0xC03A99};
+    const int ownAlphas[] = {0, 1, 64, 128, 200, 254, 255};
+    const int alphas[] = {1, 2, 64, 127, 128, 129, 200, 254};
+    int worst = 0;
+    for (Uint32 src : colours)
+        for (Uint32 dst : colours)
+            for (int alpha : alphas) {
+                SCOPED_TRACE(testing::Message() << std::hex << src << " over " << dst << std::dec << " at " << alpha);
+                const int n = static_cast<int>(std::size(ownAlphas));
+                Canvas source(n, 1);
+                SDL_Surface* s = source.GetSurface();
+                for (int x = 0; x < n; ++x)
+                    static_cast<Uint32*>(s->pixels)[x] = (static_cast<Uint32>(ownAlphas[x]) << 24) | src;
+                source.Touch();
+                auto target = [&] {
+                    SDL_Surface* t = SDL_CreateRGBSurface(SDL_SWSURFACE, n, 1, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+                    for (int x = 0; x < n; ++x)
+                        static_cast<Uint32*>(t->pixels)[x] = dst;
+                    return t;
+                };
+                SDL_Surface* oldTarget = target();
+                SDL_Surface* faded = Canvas::NewSurface(n, 1);
+                for (int x = 0; x < n; ++x)
+                    static_cast<Uint32*>(faded->pixels)[x] =
+                        (static_cast<Uint32>(ownAlphas[x] * alpha / 255) << 24) | src;
+                SDL_BlitSurface(faded, nullptr, oldTarget, nullptr);
+                SDL_FreeSurface(faded);
+                Canvas onto(target());
+                onto.Blit(&source, Rectangle(0, 0, n, 1), 0, 0, alpha);
+                for (int x = 0; x < n; ++x) {
+                    Uint32 o = static_cast<Uint32*>(oldTarget->pixels)[x];
+                    Uint32 nw = static_cast<Uint32*>(onto.GetSurface()->pixels)[x];
+                    for (int shift : {0, 8, 16}) {
+                        int d = std::abs(static_cast<int>((o >> shift) & 0xFF) - static_cast<int>((nw >> shift) & 0xFF));
+                        worst = std::max(worst, d);
+                        EXPECT_LE(d, 1) << "own alpha " << ownAlphas[x] << " channel " << shift;
+                    }
+                }
+                SDL_FreeSurface(oldTarget);
+            }
+    RecordProperty("worst_channel_difference", worst);
+}
+
 // The scaling as it was: doubles, straight alpha, alpha-weighted bilinear.
 std::vector<Uint32> OldScale(const std::vector<Uint32>& from, int sw, int sh, int dw, int dh, bool smooth) {
     std::vector<Uint32> out(static_cast<size_t>(dw * dh));

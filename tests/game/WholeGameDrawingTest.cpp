@@ -69,7 +69,8 @@ TEST_F(WholeGameDrawing, EveryFrameOfAWholeGameEqualsTheReference) {
             w.Run(300);
             step.clear();
         }
-        w.Answer(Debug::S2WS(right));
+        w.Answer(L"melon");
+        w.Answer(Debug::S2WS(right)); // the board full: the round ends before its time
         ASSERT_TRUE(UntilLogic(ZarnLogic::ONE_CUE_STATE)) << "the play round is over";
         w.Deliver(L"apf~");
         ASSERT_TRUE(UntilLogic(ZarnLogic::FINISH_ROUND_STATE)) << "the summary is over";
@@ -97,6 +98,7 @@ TEST_F(WholeGameDrawing, EveryFrameOfAWholeGameEqualsTheReference) {
     w.Answer(L"rake");
     ASSERT_TRUE(UntilLogic(ZarnLogic::WAIT_FOR_QUESTION_STATE, 120000)) << "back to waiting for the next game";
 
+    RecordProperty("frames_checked", w.harness.FramesDrawChecked());
     EXPECT_EQ(w.harness.FramesDrawChecked(), w.harness.FramesRun() - before);
     EXPECT_EQ(w.harness.DrawingMismatchCount(), 0);
     for (const std::string& m : w.harness.DrawingMismatches())

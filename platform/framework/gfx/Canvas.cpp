@@ -112,6 +112,43 @@ SDL_Surface *CopyColours(SDL_Surface *src, const Rectangle &region) {
     return out;
 }
 
+bool IsRgb32(const SDL_Surface *s) {
+    const SDL_PixelFormat *f = s->format;
+    return f->BitsPerPixel == 32 && f->Rmask == RMASK && f->Gmask == GMASK && f->Bmask == BMASK && f->Amask == 0;
+}
+
+// A region of an ARGB source blended onto a 32-bit target without alpha, each pixel's alpha
+// scaled by alpha / 255, in one pass and without a copy: SDL's own per-pixel blend.
+void FadeOnto(SDL_Surface *src, const Rectangle &r, SDL_Surface *dst, int x, int y, int alpha) {
+    const Rectangle to = fw::Intersection(Rectangle(x, y, r.w, r.h),
+                                          fw::Intersection(ClipOf(dst), Rectangle(0, 0, dst->w, dst->h)));
+    if (to.w <= 0 || to.h <= 0)
+        return;
+    Lock l1(src), l2(dst);
+    for (int row = 0; row < to.h; ++row) {
+        const Uint32 *in = Row(src, r.y + to.y - y + row) + (r.x + to.x - x);
+        Uint32 *out = Row(dst, to.y + row) + to.x;
+        for (int i = 0; i < to.w; ++i) {
+            Uint32 s = in[i];
+            const Uint32 a = (s >> 24) * static_cast<Uint32>(alpha) / 255;
+            if (a == 0)
+                continue;
+            Uint32 d = out[i];
+            if (a == 255) {
+                out[i] = (s & 0x00FFFFFF) | (d & 0xFF000000);
+                continue;
+            }
+            const Uint32 dalpha = d & 0xFF000000;
+            Uint32 s1 = s & 0xFF00FF, d1 = d & 0xFF00FF;
+            d1 = (d1 + ((s1 - d1) * a >> 8)) & 0xFF00FF;
+            s &= 0xFF00;
+            d &= 0xFF00;
+            d = (d + ((s - d) * a >> 8)) & 0xFF00;
+            out[i] = d1 | d | dalpha;
+        }
+    }
+}
+
 enum PrepFlags { PREP_OPAQUE = 1, PREP_COLOURS = 2, PREP_SMOOTH = 4, PREP_SCALED = 8 };
 
 // A prepared copy from the cache, or made now. Answers whether the caller frees it.
@@ -339,6 +376,10 @@ void Canvas::Blit(Canvas *source, const Rectangle &region, int x, int y, int alp
         BlitWhole(colours, _surface, x, y);
         if (owned)
             SDL_FreeSurface(colours);
+        return;
+    }
+    if (!opaque && IsRgb32(_surface) && IsArgb32(src)) {
+        FadeOnto(src, r, _surface, x, y, alpha);
         return;
     }
     fw::DrawKey key{source->Stamp(), r, r.w, r.h, alpha, opaque ? PREP_OPAQUE : 0};
