@@ -132,7 +132,8 @@ public:
     }
     ~GameWorld() {
         if (_bootStarted) {
-            // The avatar loader's thread waits on the fake clock: it runs on until it ends.
+            // The avatar loader's thread waits on the fake clock: the clock moves on until the
+            // thread has ended, so the shut-down does not wait out its real-time bound.
             if (AvatarLoader* loader = app._script ? app._script->_avatarLoader : nullptr) {
                 loader->PleaseDie();
                 for (int i = 0; i < 1000 && loader->IsRunning(); ++i) {
