@@ -96,6 +96,10 @@ struct Setup {
     int localTeam = 0;
     // false: the room's screen without a lobby connection (before it is made, or once lost).
     bool connect = true;
+    // In place of the logic the room made, one of the test's (see UseLogic), started unless
+    // initLogic is false.
+    std::function<ZarnLogic*(GameTime*)> makeLogic = nullptr;
+    bool initLogic = true;
 };
 
 // A local port nothing listens on.
@@ -128,7 +132,8 @@ public:
     }
     ~GameWorld() {
         if (_bootStarted) {
-            // The avatar loader's thread waits on the fake clock: it runs on until it ends.
+            // The avatar loader's thread waits on the fake clock: the clock moves on until the
+            // thread has ended, so the shut-down does not wait out its real-time bound.
             if (AvatarLoader* loader = app._script ? app._script->_avatarLoader : nullptr) {
                 loader->PleaseDie();
                 for (int i = 0; i < 1000 && loader->IsRunning(); ++i) {
@@ -153,17 +158,29 @@ public:
     // In place of the logic the room made, one of the test's class (doubles of the round
     // scripts, recorders), made and started as the main script makes its own.
     template <class L> L* UseLogic(bool init = true) {
+        L* made = nullptr;
+        InstallLogic([&made](GameTime* time) { return made = new L(time); }, init);
+        return made;
+    }
+    void InstallLogic(const std::function<ZarnLogic*(GameTime*)>& make, bool init) {
         ZarnMPScript& script = *app._script;
-        delete script._logic;
-        script._logic = nullptr;
-        auto* made = new L(script.GetGameTime());
+        DeleteLogic();
+        ZarnLogic* made = make(script.GetGameTime());
         script._logic = made;
         logic = made;
         if (init)
             made->Init();
         Audio::ClearPlayedSounds();
-        return made;
     }
+    // The room's logic gone, as the main script deletes it when the game ends.
+    void DeleteLogic() {
+        if (app._script) {
+            delete app._script->_logic;
+            app._script->_logic = nullptr;
+        }
+        logic = nullptr;
+    }
+    template <class L> L* LogicAs() const { return dynamic_cast<L*>(Logic()); }
 
     // A player of the room, as the lobby's player list adds one (points: the game score),
     // included in scoring unless told otherwise.
@@ -175,8 +192,20 @@ public:
     // ---- frames
     // The program's frames, each through the framework's frame step.
     void Step(int frames = 1) { harness.Step(frames); }
-    // Frames for ms of game time (at least one).
-    void Run(unsigned ms) { harness.Step(FramesFor(ms)); }
+    // Frames for ms of game time: frames of the usual length, the last one stretched (as on
+    // a loaded machine) so that it starts ms after now; one frame when ms is less than that.
+    void Run(unsigned ms) {
+        const unsigned step = FrameMs() ? FrameMs() : 1;
+        if (ms <= step) {
+            harness.Step();
+            return;
+        }
+        const unsigned end = harness.Now() + ms;
+        harness.Step(static_cast<int>(ms / step) - 1);
+        if (static_cast<int>(end - harness.Now()) > 0)
+            harness.Advance(end - harness.Now());
+        harness.Step();
+    }
     // Frames until done (checked before each) for at most ms of game time.
     bool RunUntil(const std::function<bool()>& done, unsigned ms = 120000) {
         return harness.RunUntil(done, FramesFor(ms));
@@ -319,6 +348,8 @@ private:
         logic = script._logic;
         if (_setup.localPlayer)
             AddPlayer(L"anna", _setup.localTeam, 0, false);
+        if (_setup.makeLogic)
+            InstallLogic(_setup.makeLogic, _setup.initLogic);
         return true;
     }
 
