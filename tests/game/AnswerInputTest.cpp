@@ -1,7 +1,7 @@
 // The answer field: shown, enabled, locked and reset with its buttons; a submission refused,
 // taken as an operator command or handed to the running round script; the field's keys.
 
-#include "LogicTestApp.h"
+#include "tests/game/LogicDoubles.h"
 
 #include "framework/cast/CastMemberButton.h"
 #include "game/AnswerBoxImage.h"
@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
-using logictest::LogicWorld;
+using gameworld::GameWorld;
+using logictest::Doubles;
+using logictest::Room;
 using logictest::ScriptDouble;
 
 namespace {
@@ -28,50 +30,50 @@ public:
 };
 
 // A logic in `state` running a script in `scriptState`, with its answer field shown.
-AnswerScript* Running(LogicWorld& w, int state, int scriptState) {
-    auto* script = new AnswerScript(w.logic, w.logic->GetGameTime(), "answer");
-    w.logic->StartSubScript(script);
-    w.logic->SetState(state);
+AnswerScript* Running(GameWorld& w, int state, int scriptState) {
+    auto* script = new AnswerScript(w.logic, Doubles(w)->GetGameTime(), "answer");
+    Doubles(w)->StartSubScript(script);
+    Doubles(w)->SetState(state);
     script->SetState(scriptState);
-    w.logic->ShowAnswerInput(0);
+    Doubles(w)->ShowAnswerInput(0);
     return script;
 }
 
 } // namespace
 
 TEST(AnswerInput, ShownLockedWithPassOrEnabledWithout) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
-    ASSERT_NE(w.logic->_answerBox, nullptr);
-    ASSERT_EQ(w.logic->_answerInput, nullptr) << "built on first use";
+    ASSERT_NE(Doubles(w)->_answerBox, nullptr);
+    ASSERT_EQ(Doubles(w)->_answerInput, nullptr) << "built on first use";
 
-    w.logic->ShowAnswerInput(1);
-    AnswerInputField* field = w.logic->_answerInput;
+    Doubles(w)->ShowAnswerInput(1);
+    AnswerInputField* field = Doubles(w)->_answerInput;
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(w.CountMembers(L"AnswerInputField"), 1);
     EXPECT_EQ(field->GetKeyListener(), static_cast<KeyListener*>(w.logic));
-    EXPECT_FALSE(w.logic->_answerEnabled);
+    EXPECT_FALSE(Doubles(w)->_answerEnabled);
     EXPECT_FALSE(field->AllowInput());
-    EXPECT_FALSE(w.logic->_submitButton->IsEnabled());
-    EXPECT_FALSE(w.logic->_noAnswerButton->IsEnabled());
+    EXPECT_FALSE(Doubles(w)->_submitButton->IsEnabled());
+    EXPECT_FALSE(Doubles(w)->_noAnswerButton->IsEnabled());
 
-    w.logic->ShowAnswerInput(0);
-    EXPECT_EQ(w.logic->_answerInput, field) << "built once";
-    EXPECT_TRUE(w.logic->_answerEnabled);
+    Doubles(w)->ShowAnswerInput(0);
+    EXPECT_EQ(Doubles(w)->_answerInput, field) << "built once";
+    EXPECT_TRUE(Doubles(w)->_answerEnabled);
     EXPECT_TRUE(field->AllowInput());
     EXPECT_TRUE(field->IsBlinking());
     EXPECT_TRUE(field->HasFocus());
-    EXPECT_TRUE(w.logic->_submitButton->IsEnabled());
-    EXPECT_TRUE(w.logic->_noAnswerButton->IsEnabled());
+    EXPECT_TRUE(Doubles(w)->_submitButton->IsEnabled());
+    EXPECT_TRUE(Doubles(w)->_noAnswerButton->IsEnabled());
 
-    w.logic->LockAnswerInput();
+    Doubles(w)->LockAnswerInput();
     EXPECT_FALSE(field->AllowInput());
     EXPECT_FALSE(field->IsBlinking());
 
-    w.logic->_noPass = true;
-    w.logic->EnableAnswerInput();
-    EXPECT_TRUE(w.logic->_submitButton->IsEnabled());
-    EXPECT_FALSE(w.logic->_noAnswerButton->IsEnabled()) << "no pass this game";
+    Doubles(w)->_noPass = true;
+    Doubles(w)->EnableAnswerInput();
+    EXPECT_TRUE(Doubles(w)->_submitButton->IsEnabled());
+    EXPECT_FALSE(Doubles(w)->_noAnswerButton->IsEnabled()) << "no pass this game";
 }
 
 TEST(AnswerInput, PlacedForRoundRushpotAndSurvey) {
@@ -81,34 +83,34 @@ TEST(AnswerInput, PlacedForRoundRushpotAndSurvey) {
     };
     const Case cases[] = {{false, false, 32, 464}, {true, false, 32, 464}, {false, true, 132, 339},
                           {true, true, 32, 464}};
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rushpot) + std::to_string(c.survey));
-        w.logic->_rushpotRound = c.rushpot;
-        w.logic->_surveyActive = c.survey;
-        w.logic->ShowAnswerInput(1);
-        ASSERT_NE(w.logic->_answerInput, nullptr);
-        EXPECT_EQ(w.logic->_answerInput->GetX(), c.x);
-        EXPECT_EQ(w.logic->_answerInput->GetY(), c.y);
+        Doubles(w)->_rushpotRound = c.rushpot;
+        Doubles(w)->_surveyActive = c.survey;
+        Doubles(w)->ShowAnswerInput(1);
+        ASSERT_NE(Doubles(w)->_answerInput, nullptr);
+        EXPECT_EQ(Doubles(w)->_answerInput->GetX(), c.x);
+        EXPECT_EQ(Doubles(w)->_answerInput->GetY(), c.y);
     }
 }
 
 TEST(AnswerInput, HidingTheButtonsResetsTheField) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
-    w.logic->ShowAnswerInput(0);
-    AnswerInputField* field = w.logic->_answerInput;
+    Doubles(w)->ShowAnswerInput(0);
+    AnswerInputField* field = Doubles(w)->_answerInput;
     field->SetText(L"CAT");
-    w.logic->_typedAnswer = L"CAT";
-    w.logic->HideAnswerButtons();
+    Doubles(w)->_typedAnswer = L"CAT";
+    Doubles(w)->HideAnswerButtons();
     EXPECT_TRUE(field->GetText().empty());
-    EXPECT_TRUE(w.logic->GetTypedAnswer().empty());
+    EXPECT_TRUE(Doubles(w)->GetTypedAnswer().empty());
     EXPECT_FALSE(field->IsVisible());
-    EXPECT_FALSE(w.logic->_answerEnabled);
-    EXPECT_EQ(w.logic->_submitButton->GetNextState(), 100);
-    EXPECT_EQ(w.logic->_noAnswerButton->GetNextState(), 100);
-    EXPECT_EQ(w.logic->_answerBox->GetNextState(), 100) << "the box leaves 750 ms later";
+    EXPECT_FALSE(Doubles(w)->_answerEnabled);
+    EXPECT_EQ(Doubles(w)->_submitButton->GetNextState(), 100);
+    EXPECT_EQ(Doubles(w)->_noAnswerButton->GetNextState(), 100);
+    EXPECT_EQ(Doubles(w)->_answerBox->GetNextState(), 100) << "the box leaves 750 ms later";
 }
 
 TEST(AnswerInput, SubmissionGoesToTheRunningScript) {
@@ -134,18 +136,18 @@ TEST(AnswerInput, SubmissionGoesToTheRunningScript) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Debug::WS2S(c.text) + " " + std::to_string(c.state) + "/" + std::to_string(c.scriptState));
-        LogicWorld w;
+        GameWorld w{Room()};
         ASSERT_TRUE(w.booted);
-        w.logic->_rushpotRound = c.rushpot;
-        w.logic->_surveyActive = c.survey;
+        Doubles(w)->_rushpotRound = c.rushpot;
+        Doubles(w)->_surveyActive = c.survey;
         AnswerScript* script = Running(w, c.state, c.scriptState);
-        w.logic->_answerInput->SetText(c.text);
-        w.logic->SubmitAnswer();
+        Doubles(w)->_answerInput->SetText(c.text);
+        Doubles(w)->SubmitAnswer();
         // An answer no script takes leaves nothing pending and the field as it was.
         const bool taken = !c.requested.empty() || c.verifies;
-        EXPECT_EQ(w.logic->GetTypedAnswer(), taken ? std::wstring(c.text) : L"") << "untrimmed";
-        EXPECT_EQ(w.logic->_answerEnabled, !taken) << "locked on submit";
-        EXPECT_EQ(w.logic->_submitButton->IsEnabled(), !taken);
+        EXPECT_EQ(Doubles(w)->GetTypedAnswer(), taken ? std::wstring(c.text) : L"") << "untrimmed";
+        EXPECT_EQ(Doubles(w)->_answerEnabled, !taken) << "locked on submit";
+        EXPECT_EQ(Doubles(w)->_submitButton->IsEnabled(), !taken);
         EXPECT_EQ(script->requested, c.requested);
         EXPECT_EQ(script->verifies, c.verifies);
         EXPECT_TRUE(w.harness.LogContains(c.log));
@@ -154,17 +156,17 @@ TEST(AnswerInput, SubmissionGoesToTheRunningScript) {
 
 TEST(AnswerInput, BlankSubmissionRefused) {
     for (const wchar_t* text : {L"", L"   "}) {
-        LogicWorld w;
+        GameWorld w{Room()};
         ASSERT_TRUE(w.booted);
         AnswerScript* script = Running(w, ZarnLogic::PLAY_ROUND_STATE, 20);
-        w.logic->_answerInput->SetText(text);
+        Doubles(w)->_answerInput->SetText(text);
         Audio::ClearPlayedSounds();
-        w.logic->SubmitAnswer();
+        Doubles(w)->SubmitAnswer();
         EXPECT_TRUE(w.Played(L"AU_SUBMIT_ANSWER_INCORRECT"));
         EXPECT_TRUE(w.harness.LogContains(L"   ... answer size < 1"));
-        EXPECT_TRUE(w.logic->_answerEnabled) << "the field keeps its state";
-        EXPECT_EQ(w.logic->_answerInput->GetText(), text);
-        EXPECT_TRUE(w.logic->GetTypedAnswer().empty());
+        EXPECT_TRUE(Doubles(w)->_answerEnabled) << "the field keeps its state";
+        EXPECT_EQ(Doubles(w)->_answerInput->GetText(), text);
+        EXPECT_TRUE(Doubles(w)->GetTypedAnswer().empty());
         EXPECT_TRUE(script->requested.empty());
     }
 }
@@ -184,27 +186,26 @@ TEST(AnswerInput, OperatorCommandsNeverLeaveTheClient) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Debug::WS2S(c.text) + " in round " + std::to_string(c.round));
-        LogicWorld w;
+        GameWorld w{Room()};
         ASSERT_TRUE(w.booted);
         w.app._config->_operatorCommands = true;
-        w.Connect();
-        w.logic->_round = c.round;
-        w.logic->_roundIndex = c.round - 1;
+        Doubles(w)->_round = c.round;
+        Doubles(w)->_roundIndex = c.round - 1;
         AnswerScript* script = Running(w, ZarnLogic::PLAY_ROUND_STATE, 20);
-        w.logic->_answerInput->SetText(c.text);
+        Doubles(w)->_answerInput->SetText(c.text);
         Audio::ClearPlayedSounds();
-        w.logic->SubmitAnswer();
+        Doubles(w)->SubmitAnswer();
         EXPECT_TRUE(w.Played(L"AU_RUSH_POT_5X3"));
-        EXPECT_TRUE(w.logic->_answerInput->GetText().empty());
-        EXPECT_TRUE(w.logic->GetTypedAnswer().empty());
+        EXPECT_TRUE(Doubles(w)->_answerInput->GetText().empty());
+        EXPECT_TRUE(Doubles(w)->GetTypedAnswer().empty());
         EXPECT_TRUE(script->requested.empty()) << "not an answer";
-        EXPECT_EQ(w.logic->_round, c.roundAfter);
+        EXPECT_EQ(Doubles(w)->_round, c.roundAfter);
         if (c.sent > 0) {
-            EXPECT_EQ(w.logic->_roundIndex, c.roundAfter);
+            EXPECT_EQ(Doubles(w)->_roundIndex, c.roundAfter);
         }
-        EXPECT_EQ(w.logic->GetNextState() == ZarnLogic::FINISH_ROUND_STATE, c.finishRound);
-        if (w.logic->_countdown) {
-            EXPECT_EQ(w.logic->_countdown->GetNextState() == 100, c.finishRound)
+        EXPECT_EQ(Doubles(w)->GetNextState() == ZarnLogic::FINISH_ROUND_STATE, c.finishRound);
+        if (Doubles(w)->_countdown) {
+            EXPECT_EQ(Doubles(w)->_countdown->GetNextState() == 100, c.finishRound)
                 << "the clock stops only for a leap";
         }
         EXPECT_EQ(w.Sent(), std::vector<std::string>(static_cast<std::size_t>(c.sent), "nr~"));
@@ -214,22 +215,21 @@ TEST(AnswerInput, OperatorCommandsNeverLeaveTheClient) {
 TEST(AnswerInput, WithoutOperatorCommandsTwoPeriodsAreAnAnswer) {
     for (const wchar_t* text : {L"..LEAP3", L"..ZLISTON", L"..ZKYON", L"..."}) {
         SCOPED_TRACE(Debug::WS2S(text));
-        LogicWorld w;
+        GameWorld w{Room()};
         ASSERT_TRUE(w.booted);
         ASSERT_FALSE(ZarnMP::OperatorCommandsEnabled()) << "off as shipped";
-        w.Connect();
-        w.logic->_round = 1;
-        w.logic->_roundIndex = 0;
+        Doubles(w)->_round = 1;
+        Doubles(w)->_roundIndex = 0;
         AnswerScript* script = Running(w, ZarnLogic::PLAY_ROUND_STATE, 20);
-        w.logic->_answerInput->SetText(text);
+        Doubles(w)->_answerInput->SetText(text);
         Audio::ClearPlayedSounds();
-        w.logic->SubmitAnswer();
+        Doubles(w)->SubmitAnswer();
         EXPECT_FALSE(w.Played(L"AU_RUSH_POT_5X3"));
-        EXPECT_EQ(w.logic->GetTypedAnswer(), text);
+        EXPECT_EQ(Doubles(w)->GetTypedAnswer(), text);
         EXPECT_EQ(script->requested, std::vector<int>{21}) << "to the answer test";
-        EXPECT_FALSE(w.logic->_answerEnabled);
-        EXPECT_NE(w.logic->GetNextState(), ZarnLogic::FINISH_ROUND_STATE);
-        EXPECT_EQ(w.logic->_round, 1);
+        EXPECT_FALSE(Doubles(w)->_answerEnabled);
+        EXPECT_NE(Doubles(w)->GetNextState(), ZarnLogic::FINISH_ROUND_STATE);
+        EXPECT_EQ(Doubles(w)->_round, 1);
         EXPECT_FALSE(w.app._script->_questionDump);
         EXPECT_FALSE(w.app._script->_showQuestionId);
         EXPECT_TRUE(w.Sent().empty());
@@ -237,14 +237,14 @@ TEST(AnswerInput, WithoutOperatorCommandsTwoPeriodsAreAnAnswer) {
 }
 
 TEST(AnswerInput, SwitchCommandsSetTheMainScriptsFlags) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
     w.app._config->_operatorCommands = true;
     ZarnMPScript* script = w.app._script;
     Running(w, ZarnLogic::PLAY_ROUND_STATE, 20);
     auto submit = [&](const wchar_t* text) {
-        w.logic->_answerInput->SetText(text);
-        w.logic->SubmitAnswer();
+        Doubles(w)->_answerInput->SetText(text);
+        Doubles(w)->SubmitAnswer();
     };
     submit(L"..ZLISTON");
     submit(L"..ZKYON");
@@ -255,14 +255,14 @@ TEST(AnswerInput, SwitchCommandsSetTheMainScriptsFlags) {
     EXPECT_TRUE(script->_showQuestionId);
     submit(L"..ZKYOFF");
     EXPECT_FALSE(script->_showQuestionId);
-    EXPECT_NE(w.logic->GetNextState(), ZarnLogic::FINISH_ROUND_STATE) << "switches skip no round";
+    EXPECT_NE(Doubles(w)->GetNextState(), ZarnLogic::FINISH_ROUND_STATE) << "switches skip no round";
 }
 
 TEST(AnswerInput, FieldKeys) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
-    w.logic->ShowAnswerInput(0);
-    AnswerInputField* field = w.logic->_answerInput;
+    Doubles(w)->ShowAnswerInput(0);
+    AnswerInputField* field = Doubles(w)->_answerInput;
     ASSERT_TRUE(field->HasFocus());
     w.harness.Type(L"ab");
     w.harness.Key(SDLK_TAB, KMOD_NONE, L'\t');
@@ -276,14 +276,14 @@ TEST(AnswerInput, FieldKeys) {
     // A press on the box behind the field focuses it and leaves the caret alone.
     field->SetCaretOffset(1);
     field->GetCast()->SetFocus(nullptr);
-    EXPECT_TRUE(w.logic->_answerBox->MouseDown(0, 0, 1));
+    EXPECT_TRUE(Doubles(w)->_answerBox->MouseDown(0, 0, 1));
     EXPECT_TRUE(field->HasFocus());
     EXPECT_EQ(field->GetCaretOffset(), 1);
 }
 
 TEST(AnswerInput, ClickWithoutAFieldIsHandled) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
-    ASSERT_EQ(w.logic->_answerInput, nullptr);
-    EXPECT_TRUE(w.logic->_answerBox->MouseDown(0, 0, 1));
+    ASSERT_EQ(Doubles(w)->_answerInput, nullptr);
+    EXPECT_TRUE(Doubles(w)->_answerBox->MouseDown(0, 0, 1));
 }

@@ -1,5 +1,5 @@
 // The game board's cast: built from its animation files, taken down, built anew.
-#include "tests/game/BoardTestApp.h"
+#include "tests/game/BoardRecorders.h"
 
 #include "framework/cast/CastMemberButton.h"
 #include "framework/cast/CastMemberTextImage.h"
@@ -9,7 +9,9 @@
 
 #include <set>
 
-using boardtest::BoardApp;
+using gameworld::GameWorld;
+using boardtest::RecordingLogic;
+using boardtest::Recorder;
 
 namespace {
 
@@ -49,9 +51,9 @@ std::set<CastMember*> BoardMembers(const ZarnLogic& l) {
     return out;
 }
 
-void ExpectBuilt(BoardApp& b, const ZarnLogic& l) {
+void ExpectBuilt(GameWorld& b, const ZarnLogic& l) {
     for (const std::wstring& name : BoardNames())
-        EXPECT_EQ(b.Count(name), 1) << Debug::WS2S(name);
+        EXPECT_EQ(b.CountMembers(name), 1) << Debug::WS2S(name);
     EXPECT_EQ(l._questionWords[0], nullptr);
     EXPECT_EQ(l._topAnswerBoxes[0], nullptr);
     EXPECT_EQ(l._topAnswerBlanks[0], nullptr);
@@ -60,18 +62,19 @@ void ExpectBuilt(BoardApp& b, const ZarnLogic& l) {
     EXPECT_EQ(members.count(nullptr), 0u);
     EXPECT_EQ(members.size(), 5u + 35 + 21 + 7);
     for (CastMember* m : members)
-        EXPECT_TRUE(b.cast->Contains(m)) << Debug::WS2S(m->GetName());
+        EXPECT_TRUE(b.harness.CurrentCast()->Contains(m)) << Debug::WS2S(m->GetName());
 }
 
 } // namespace
 
 TEST(BoardCast, BuildDeleteAndRebuild) {
-    BoardApp b;
+    GameWorld b;
     ASSERT_TRUE(b.booted);
-    ZarnLogic* logic = b.MakeLogic();
+    ZarnLogic* logic = b.UseLogic<RecordingLogic>(false);
     logic->InitQuestionWordLayout();
     logic->InitAnims();
     ExpectBuilt(b, *logic);
+    const size_t built = b.harness.CurrentCast()->Members().size();
     EXPECT_TRUE(b.harness.LogContains(L"ZarnLogic::InitAnims()"));
 
     // The buttons report to the logic with the ids it routes on.
@@ -86,20 +89,20 @@ TEST(BoardCast, BuildDeleteAndRebuild) {
 
     logic->DeleteAnims();
     for (const std::wstring& name : BoardNames())
-        EXPECT_EQ(b.Count(name), 0) << Debug::WS2S(name);
+        EXPECT_EQ(b.CountMembers(name), 0) << Debug::WS2S(name);
     EXPECT_EQ(BoardMembers(*logic), std::set<CastMember*>{nullptr});
     logic->DeleteAnims(); // nothing left to take down
 
     logic->InitAnims();
     ExpectBuilt(b, *logic);
-    // The old members are gone from the cast: it holds the new board and nothing else.
-    EXPECT_EQ(b.cast->Members().size(), BoardNames().size());
+    // The old members are gone from the cast: it holds the new board in their place.
+    EXPECT_EQ(b.harness.CurrentCast()->Members().size(), built);
 }
 
 TEST(BoardCast, WordSettingsAndTheLayoutOfAQuestion) {
-    BoardApp b;
+    GameWorld b;
     ASSERT_TRUE(b.booted);
-    ZarnLogic* logic = b.MakeLogic();
+    ZarnLogic* logic = b.UseLogic<RecordingLogic>(false);
     logic->InitQuestionWordLayout();
     ASSERT_TRUE(logic->_wordLayoutLoaded);
     EXPECT_EQ(logic->_questionX, 126);
@@ -142,9 +145,9 @@ TEST(BoardCast, WordSettingsAndTheLayoutOfAQuestion) {
     EXPECT_LT(std::abs(lineWidth[1] - lineWidth[logic->_lineCount]), logic->_questionLineWidth / 2);
 
     // Taken away all at once; with nothing left, the removal cues the waiting script itself.
-    b.Frame();
+    b.Step();
     logic->RemoveQuestionWordsFast();
-    b.Frame();
+    b.Step();
     for (int i = 1; i <= n; ++i)
         EXPECT_EQ(logic->GetWordMember(i)->GetState(), 100);
     logic->RemoveQuestionWordsFast();
@@ -153,16 +156,16 @@ TEST(BoardCast, WordSettingsAndTheLayoutOfAQuestion) {
 
 // A press on the box behind the answer field gives that field the keyboard.
 TEST(BoardCast, PressOnTheAnswerBoxGoesToTheAnswerField) {
-    BoardApp b;
+    GameWorld b;
     ASSERT_TRUE(b.booted);
-    ZarnLogic* logic = b.MakeLogic();
+    ZarnLogic* logic = b.UseLogic<RecordingLogic>(false);
     logic->InitQuestionWordLayout();
     logic->InitAnims();
     ASSERT_NE(logic->_answerBox, nullptr);
     EXPECT_TRUE(logic->_answerBox->MouseDown(40, 440, 1)) << "handled while there is no field";
 
     logic->_answerInput = new AnswerInputField();
-    b.cast->Add(logic->_answerInput);
+    b.harness.CurrentCast()->Add(logic->_answerInput);
     ASSERT_FALSE(logic->_answerInput->HasFocus());
     EXPECT_TRUE(logic->_answerBox->MouseDown(40, 440, 1));
     EXPECT_TRUE(logic->_answerInput->HasFocus());

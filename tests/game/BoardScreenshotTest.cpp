@@ -2,7 +2,7 @@
 // Xvfb) and saved as a screenshot: the question, seven answer boxes with three revealed,
 // the countdown, the answer field and its buttons, the name label and the round score.
 // BOARD_SHOT_DIR keeps the picture somewhere to look at.
-#include "tests/game/BoardTestApp.h"
+#include "tests/game/BoardRecorders.h"
 
 #include "framework/cast/CastMemberButton.h"
 #include "framework/cast/CastMemberTextImage.h"
@@ -14,7 +14,9 @@
 #include "game/QuestionRecord.h"
 #include "tests/support/ScreenShots.h"
 
-using boardtest::BoardApp;
+using gameworld::GameWorld;
+using boardtest::RecordingLogic;
+using boardtest::Recorder;
 
 namespace {
 
@@ -42,11 +44,11 @@ fw::test::Options ShotOptions() { return shots::WindowOptions("BOARD_SHOT_X11");
 } // namespace
 
 TEST(BoardScreenshot, FullBoardInPlay) {
-    BoardApp b(ShotOptions());
+    GameWorld b{{ShotOptions(), 1, true, 0}};
     ASSERT_TRUE(b.booted);
-    b.cast->SetBackground(L"img_gamebackground");
+    b.harness.CurrentCast()->SetBackground(L"img_gamebackground");
     b.AddPlayer(L"anna@zarn.net", 1);
-    ZarnLogic* logic = b.MakeLogic();
+    ZarnLogic* logic = b.UseLogic<RecordingLogic>(false);
     logic->InitQuestionWordLayout();
     logic->InitAnims();
 
@@ -60,7 +62,7 @@ TEST(BoardScreenshot, FullBoardInPlay) {
     // "Top answers on the board", then down below the question with the outline and blank 8.
     for (int i = 1; i <= 7; ++i)
         logic->_topAnswerBoxes[i]->StartAnimation(0);
-    b.Frames(40);
+    b.Step(40);
     for (int i = 1; i <= 7; ++i)
         logic->_topAnswerBoxes[i]->ChangeState(Define(logic->_topAnswerBoxes[i], L"MOVE_DOWN_STATE"));
     logic->_topAnswerOutline->StartAnimation(0);
@@ -73,13 +75,13 @@ TEST(BoardScreenshot, FullBoardInPlay) {
     label->Debug::SetName(L"PlayerNameLabel");
     label->StartAnimation(0);
     label->SetTeamColor();
-    b.Frames(30);
+    b.Step(30);
 
     // The question, word by word.
     logic->ShowQuestionWords();
     for (int i = 1; i <= q->GetWordCount(); ++i) {
         logic->PlaceQuestionWords(i);
-        b.Frame(static_cast<unsigned>(logic->GetQuestionWordRate()));
+        b.Run(static_cast<unsigned>(logic->GetQuestionWordRate()));
     }
     // The clock, the answer field and its buttons.
     logic->_countdown->Start(15);
@@ -87,7 +89,7 @@ TEST(BoardScreenshot, FullBoardInPlay) {
     logic->_answerBox->StartAnimation(0);
     logic->_submitButton->StartAnimation(1);
     logic->_noAnswerButton->StartAnimation(1);
-    b.Frames(25);
+    b.Step(25);
     if (logic->_countdown->GetState() == 0)
         logic->_countdown->StartCountdown();
 
@@ -98,25 +100,25 @@ TEST(BoardScreenshot, FullBoardInPlay) {
     score->SetScore(0);
     score->StartAnimation(0);
     label->MoveOver(0);
-    b.Frames(20);
+    b.Step(20);
     Reveal(*logic, 1, L"SPOONS", 31);
     Reveal(*logic, 3, L"BATTERIES", 17);
     Reveal(*logic, 6, L"RUBBER BANDS", 6);
     score->AddPoints(54, 1);
-    b.Frames(110);
+    b.Step(110);
 
-    ASSERT_TRUE(b.FramesUntil([&] { return score->GetState() == 22; }, 200));
-    b.Frames(10);
+    ASSERT_TRUE(b.harness.RunUntil([&] { return score->GetState() == 22; }, 200));
+    b.Step(10);
     EXPECT_EQ(score->GetScore(), 54);
     EXPECT_GT(logic->_countdown->GetSecondsLeft(), 5);
 
-    b.manager->Flip();
+    AnimationManager::Instance()->Flip();
     const std::string path = shots::Path("BOARD_SHOT_DIR", "BOARD_SHOT_X11", "board");
     ASSERT_TRUE(b.harness.Screenshot(path));
     ASSERT_NO_FATAL_FAILURE(shots::ExpectSaved(path));
 
     // The board is drawn where it should be: the outline's gold rim, a revealed box's face.
-    Canvas* screen = b.manager->GetScreenCanvas();
+    Canvas* screen = AnimationManager::Instance()->GetScreenCanvas();
     ASSERT_NE(screen, nullptr);
     const Color rim = screen->GetPixel(12, 300);
     EXPECT_GT(rim.r, 120) << "the outline's rim";

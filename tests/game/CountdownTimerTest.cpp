@@ -1,5 +1,5 @@
 // The answer clock on the fake clock: ticks, pulse, voice, expiry and its cancellation.
-#include "tests/game/BoardTestApp.h"
+#include "tests/game/BoardRecorders.h"
 
 #include "game/CastMemberCountdownTimer.h"
 
@@ -8,7 +8,9 @@
 #include <fstream>
 #include <map>
 
-using boardtest::BoardApp;
+using gameworld::GameWorld;
+using boardtest::RecordingLogic;
+using boardtest::Recorder;
 using boardtest::CueRecorder;
 using boardtest::FrameOf;
 
@@ -16,7 +18,7 @@ namespace {
 
 // A timer of the board, started the way the logic starts it: on the arrival's cue point 1.
 struct Clock {
-    explicit Clock(BoardApp& b, const std::wstring& path = L"cfg/animations/countdowntimer.cfg") {
+    explicit Clock(GameWorld& b, const std::wstring& path = L"cfg/animations/countdowntimer.cfg") {
         cues.onPoint = [this](CastMember* m, int code, int value) {
             if (m == timer.get() && code == 13 && value == 1)
                 timer->StartCountdown();
@@ -41,12 +43,12 @@ struct Tick {
 };
 
 // Runs frames until the timer's expiry reached the logic (or the limit), keeping each tick.
-std::vector<Tick> RunTicks(BoardApp& b, Clock& c, int maxFrames, float* maxScaleEarly = nullptr,
+std::vector<Tick> RunTicks(GameWorld& b, Clock& c, int maxFrames, float* maxScaleEarly = nullptr,
                            float* maxScaleLate = nullptr) {
     std::vector<Tick> ticks;
     size_t seen = Audio::PlayedSounds().size();
-    for (int i = 0; i < maxFrames && b.logic->cues.empty(); ++i) {
-        b.Frame();
+    for (int i = 0; i < maxFrames && Recorder(b).cues.empty(); ++i) {
+        b.Step();
         const auto& played = Audio::PlayedSounds();
         for (; seen < played.size(); ++seen)
             if (played[seen].id == L"AU_COUNTDOWN_TICKS" || played[seen].id == L"AU_COUNTDOWN_FINAL_TICKS")
@@ -61,17 +63,17 @@ std::vector<Tick> RunTicks(BoardApp& b, Clock& c, int maxFrames, float* maxScale
 } // namespace
 
 TEST(CountdownTimer, TicksOncePerSecondWithPulseVoiceAndOneExpiry) {
-    BoardApp b;
+    GameWorld b;
     ASSERT_TRUE(b.booted);
-    b.MakeLogic();
+    b.UseLogic<RecordingLogic>(false);
     Clock c(b);
     ASSERT_EQ(c.timer->GetCountdownState(), 10);
 
     c.timer->Start(15);
     c.timer->StartAnimation(0);
-    b.Frame();
+    b.Step();
     EXPECT_EQ(c.Shown(), 15) << "state 0 shows the whole time";
-    ASSERT_TRUE(b.FramesUntil([&] { return c.timer->GetState() == 10; }, 100))
+    ASSERT_TRUE(b.harness.RunUntil([&] { return c.timer->GetState() == 10; }, 100))
         << "the arrival's cue starts it";
     const unsigned started = b.harness.Now();
     Audio::ClearPlayedSounds();
@@ -101,42 +103,42 @@ TEST(CountdownTimer, TicksOncePerSecondWithPulseVoiceAndOneExpiry) {
     EXPECT_EQ(b.logic->_clockVoiceChannel, voiceChannel);
 
     // The expiry reached the logic through the main script, 100 ms after the last tick.
-    ASSERT_EQ(b.logic->cues.size(), 1u);
-    EXPECT_EQ(b.logic->cues[0].member, c.timer.get());
-    EXPECT_EQ(b.logic->cues[0].code, 0);
-    EXPECT_EQ(b.logic->cues[0].value, 0);
-    EXPECT_GE(b.logic->cues[0].at - ticks.back().at, 100u);
+    ASSERT_EQ(Recorder(b).cues.size(), 1u);
+    EXPECT_EQ(Recorder(b).cues[0].member, c.timer.get());
+    EXPECT_EQ(Recorder(b).cues[0].code, 0);
+    EXPECT_EQ(Recorder(b).cues[0].value, 0);
+    EXPECT_GE(Recorder(b).cues[0].at - ticks.back().at, 100u);
     EXPECT_EQ(c.timer->GetSecondsLeft(), 0);
     EXPECT_EQ(c.Shown(), 0);
-    b.Frames(200);
-    EXPECT_EQ(b.logic->cues.size(), 1u) << "one notice per countdown";
+    b.Step(200);
+    EXPECT_EQ(Recorder(b).cues.size(), 1u) << "one notice per countdown";
     EXPECT_NEAR(c.timer->GetScale(), 1.0f, 0.01f);
 }
 
 TEST(CountdownTimer, LeavingBeforeTheEndCancelsThePendingTick) {
-    BoardApp b;
+    GameWorld b;
     ASSERT_TRUE(b.booted);
-    b.MakeLogic();
+    b.UseLogic<RecordingLogic>(false);
     Clock c(b);
     c.timer->Start(4);
     c.timer->StartAnimation(0);
-    ASSERT_TRUE(b.FramesUntil([&] { return c.timer->GetState() == 10; }, 100));
+    ASSERT_TRUE(b.harness.RunUntil([&] { return c.timer->GetState() == 10; }, 100));
     Audio::ClearPlayedSounds();
-    ASSERT_TRUE(b.FramesUntil([&] { return b.Played(L"AU_COUNTDOWN_FINAL_TICKS") == 2; }, 200));
+    ASSERT_TRUE(b.harness.RunUntil([&] { return b.Played(L"AU_COUNTDOWN_FINAL_TICKS") == 2; }, 200));
 
     c.timer->ChangeState(CastMemberCountdownTimer::LEAVE_STATE);
-    b.Frames(400);
+    b.Step(400);
     EXPECT_EQ(b.Played(L"AU_COUNTDOWN_FINAL_TICKS"), 2) << "no tick after leaving";
-    EXPECT_TRUE(b.logic->cues.empty()) << "no late expiry";
+    EXPECT_TRUE(Recorder(b).cues.empty()) << "no late expiry";
     EXPECT_GE(c.timer->GetY(), 600) << "it left the board";
     EXPECT_GE(c.timer->GetTensDigit()->GetY(), 600) << "its digits went with it";
 }
 
 // A pulse of a second or more still ticks once a second.
 TEST(CountdownTimer, LongPulseDoesNotSpeedUpTheTicks) {
-    BoardApp b;
+    GameWorld b;
     ASSERT_TRUE(b.booted);
-    b.MakeLogic();
+    b.UseLogic<RecordingLogic>(false);
     const std::string path = std::string(std::getenv("ZARNIVAL_HOME")) + "/longpulse.cfg";
     {
         std::ifstream in("cfg/animations/countdowntimer.cfg");
@@ -148,7 +150,7 @@ TEST(CountdownTimer, LongPulseDoesNotSpeedUpTheTicks) {
     Clock c(b, Debug::S2WS(path));
     c.timer->Start(5);
     c.timer->StartAnimation(0);
-    ASSERT_TRUE(b.FramesUntil([&] { return c.timer->GetState() == 10; }, 100));
+    ASSERT_TRUE(b.harness.RunUntil([&] { return c.timer->GetState() == 10; }, 100));
     Audio::ClearPlayedSounds();
     std::vector<Tick> ticks = RunTicks(b, c, 1000);
     ASSERT_GE(ticks.size(), 3u);
@@ -156,11 +158,11 @@ TEST(CountdownTimer, LongPulseDoesNotSpeedUpTheTicks) {
         EXPECT_GE(ticks[i].at - ticks[i - 1].at, 1000u);
         EXPECT_LT(ticks[i].shown, ticks[i - 1].shown);
     }
-    EXPECT_EQ(b.logic->cues.size(), 1u);
+    EXPECT_EQ(Recorder(b).cues.size(), 1u);
 }
 
 TEST(CountdownTimer, SecondsLeftAcrossTheTickCountWrap) {
-    BoardApp b;
+    GameWorld b;
     ASSERT_TRUE(b.booted);
     Clock c(b);
     struct Case {
@@ -186,7 +188,7 @@ TEST(CountdownTimer, SecondsLeftAcrossTheTickCountWrap) {
 }
 
 TEST(CountdownTimer, DigitsFollowMovesAndScale) {
-    BoardApp b;
+    GameWorld b;
     ASSERT_TRUE(b.booted);
     Clock c(b);
     CastMember* tens = c.timer->GetTensDigit();
@@ -203,9 +205,11 @@ TEST(CountdownTimer, DigitsFollowMovesAndScale) {
     c.timer->SetAlpha(40);
     EXPECT_EQ(tens->GetAlpha(), 255) << "a fade leaves the digits";
 
+    // The room's own board has a clock of its own.
+    const int digits = b.CountMembers(L"CastMemberCountdownTimer::_onesDigit");
     c.timer->DeleteDigits();
     EXPECT_EQ(c.timer->GetTensDigit(), nullptr);
-    EXPECT_EQ(b.Count(L"CastMemberCountdownTimer::_onesDigit"), 0);
+    EXPECT_EQ(b.CountMembers(L"CastMemberCountdownTimer::_onesDigit"), digits - 1);
     c.timer->DeleteDigits();
     c.timer->Move(10, 10, true); // nothing to follow any more
 }

@@ -2,7 +2,7 @@
 // gets, short and malformed messages, the order check, the refresh of the current screen,
 // nothing while no game logic exists, and the lock and boot lines.
 
-#include "LogicTestApp.h"
+#include "tests/game/LogicDoubles.h"
 
 #include "screens/ZVScreen.h"
 #include "shell/GameMessageDispatcher.h"
@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
-using logictest::LogicWorld;
+using gameworld::GameWorld;
+using logictest::Doubles;
+using logictest::Room;
 using logictest::TestLogic;
 
 namespace {
@@ -60,7 +62,7 @@ private:
 };
 
 // The result sounds of the lock and boot outcomes (their dialogs have sounds of their own).
-std::vector<std::wstring> Results(const LogicWorld& w) {
+std::vector<std::wstring> Results(const GameWorld& w) {
     std::vector<std::wstring> out;
     for (const std::wstring& id : w.SoundIds())
         if (id == L"AU_RIGHT" || id == L"AU_WRONG")
@@ -91,7 +93,7 @@ protected:
 
     void Receive(const std::string& message) { world.app._listener.receivedLobbyGame(message); }
 
-    LogicWorld world{false};
+    GameWorld world{Room(false)};
     RecordingLogic* logic = nullptr;
     CountingScreen screen;
     ZVScreen* saved = nullptr;
@@ -253,14 +255,13 @@ TEST(DispatcherLines, LockRequestAndBootVote) {
 
 // The real logic behind the dispatcher: the mode message enters the game.
 TEST(DispatcherToLogic, ModeMessageEntersTheGame) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
-    w.Connect();
     LastGameMessageCode = L"none";
     w.app._listener.receivedLobbyGame("m~3~0~12~10~0~0~0~5~0~0~0");
     EXPECT_EQ(w.app._roster.redTotal, 10);
     EXPECT_EQ(w.app._roster.blueTotal, 5);
-    EXPECT_EQ(w.logic->_round, 2);
-    EXPECT_EQ(w.logic->GetNextState(), ZarnLogic::START_GAME_STATE);
+    EXPECT_EQ(Doubles(w)->_round, 2);
+    EXPECT_EQ(Doubles(w)->GetNextState(), ZarnLogic::START_GAME_STATE);
     EXPECT_EQ(w.Sent(), std::vector<std::string>{"ing~"});
 }

@@ -1,11 +1,13 @@
 // The score display shared by the game score and the round score, and the game score's label.
-#include "tests/game/BoardTestApp.h"
+#include "tests/game/BoardRecorders.h"
 
 #include "framework/cast/CastMemberTextImage.h"
 #include "game/CastMemberGameScore.h"
 #include "game/CastMemberRoundScore.h"
 
-using boardtest::BoardApp;
+using gameworld::GameWorld;
+using boardtest::RecordingLogic;
+using boardtest::Recorder;
 using boardtest::CueRecorder;
 using boardtest::FrameOf;
 
@@ -53,7 +55,7 @@ template <typename Widget> void CheckDigitTable(Widget& w) {
 } // namespace
 
 TEST(GameScore, OneDigitDisplayForBothScoreWidgets) {
-    BoardApp b;
+    GameWorld b;
     ASSERT_TRUE(b.booted);
     CastMemberGameScore game(nullptr, L"anna", L"cfg/animations/gamescoreplayer.cfg", nullptr, nullptr);
     CastMemberRoundScore round(b.app._script, L"cfg/animations/roundscore.cfg", nullptr, nullptr);
@@ -69,7 +71,7 @@ TEST(GameScore, OneDigitDisplayForBothScoreWidgets) {
     round.SetScore(42);
     EXPECT_EQ(Read(round).ones, std::make_pair(5, 2));
     round.StartAnimation(0);
-    b.Frame();
+    b.Step();
     EXPECT_EQ(Read(round).ones, std::make_pair(2, 0));
     EXPECT_EQ(Read(round).tens, std::make_pair(4, 1));
     game.DeleteChildren();
@@ -77,7 +79,7 @@ TEST(GameScore, OneDigitDisplayForBothScoreWidgets) {
 }
 
 TEST(GameScore, LabelDigitsAndTheirFollowing) {
-    BoardApp b;
+    GameWorld b;
     ASSERT_TRUE(b.booted);
     CueRecorder cues;
     struct Case {
@@ -99,7 +101,7 @@ TEST(GameScore, LabelDigitsAndTheirFollowing) {
 
         w->SetScore(57);
         w->StartAnimation(0);
-        ASSERT_TRUE(b.FramesUntil([&] { return cues.Count(true, 13, 1) > 0; }, 100))
+        ASSERT_TRUE(b.harness.RunUntil([&] { return cues.Count(true, 13, 1) > 0; }, 100))
             << "cue point 1 once shown";
         cues.entries.clear();
         EXPECT_EQ(w->GetX(), c.finalX);
@@ -126,7 +128,7 @@ TEST(GameScore, LabelDigitsAndTheirFollowing) {
         EXPECT_EQ(w->GetText(), nullptr);
         w->DeleteChildren();
         Cast::SafeDelete(w);
-        EXPECT_EQ(b.Count(L"CastMemberGameScore::_onesDigit"), 0);
-        EXPECT_EQ(b.Count(L"CastMemberGameScore::_text"), 0);
+        EXPECT_EQ(b.CountMembers(L"CastMemberGameScore::_onesDigit"), 0);
+        EXPECT_EQ(b.CountMembers(L"CastMemberGameScore::_text"), 0);
     }
 }

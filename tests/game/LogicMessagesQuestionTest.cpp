@@ -2,7 +2,7 @@
 // the expected total), the survey question of "sq", the right answers of "ra", and the table's
 // slot and survey helpers.
 
-#include "LogicTestApp.h"
+#include "tests/game/LogicDoubles.h"
 
 #include "comm/PC1.h"
 #include "game/QuestionRecord.h"
@@ -10,7 +10,10 @@
 
 #include <climits>
 
-using logictest::LogicWorld;
+using gameworld::GameWorld;
+using logictest::AddPlaying;
+using logictest::Doubles;
+using logictest::Room;
 
 namespace {
 
@@ -27,7 +30,7 @@ std::wstring Question(const std::wstring& id, const std::vector<std::pair<std::w
     return m;
 }
 
-const PlayerRecord* Find(LogicWorld& w, const std::wstring& name) {
+const PlayerRecord* Find(GameWorld& w, const std::wstring& name) {
     for (const PlayerRecord& p : w.app._roster.players)
         if (p.name == name)
             return &p;
@@ -44,10 +47,10 @@ protected:
 } // namespace
 
 TEST_F(LogicQuestions, LateJoinerFillsTheSlotOfItsRound) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
-    w.AddPlayer(L"bob", 0);
-    ZarnLogic& logic = *w.logic;
+    AddPlaying(w, L"bob", 0);
+    ZarnLogic& logic = *Doubles(w);
     logic._round = 3;
     logic._roundIndex = logic._questionCount = 2;
     w.app._roster.SetQuestionFlag(L"bob", 1);
@@ -77,57 +80,57 @@ TEST_F(LogicQuestions, MultiplierByRound) {
     const Case cases[] = {{1, 7, 1, true},  {2, 7, 1, true},  {3, 7, 2, false},
                           {4, 1, 3, false}, {5, 3, 3, false}, {6, 2, 2, false}};
     for (const Case& c : cases) {
-        LogicWorld x;
+        GameWorld x{Room()};
         ASSERT_TRUE(x.booted);
-        x.logic->_round = c.round;
-        x.logic->_multiplier = c.before;
-        x.logic->_expectedTotal = 5;
-        x.logic->ReceiveQuestion(Question(L"Q1", {{L"a", 20}}));
-        EXPECT_EQ(x.logic->_multiplier, c.multiplier) << c.round;
-        EXPECT_EQ(x.logic->_expectedTotal, 5 + 18 * c.multiplier) << c.round;
-        EXPECT_EQ(x.logic->_gameStarted, c.started) << c.round;
+        Doubles(x)->_round = c.round;
+        Doubles(x)->_multiplier = c.before;
+        Doubles(x)->_expectedTotal = 5;
+        Doubles(x)->ReceiveQuestion(Question(L"Q1", {{L"a", 20}}));
+        EXPECT_EQ(Doubles(x)->_multiplier, c.multiplier) << c.round;
+        EXPECT_EQ(Doubles(x)->_expectedTotal, 5 + 18 * c.multiplier) << c.round;
+        EXPECT_EQ(Doubles(x)->_gameStarted, c.started) << c.round;
     }
 }
 
 TEST_F(LogicQuestions, HugeAverageDoesNotOverflowTheExpectedTotal) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
-    w.AddPlayer(L"bob", 0);
-    w.logic->_round = 4;
-    w.logic->_expectedTotal = 100;
-    w.logic->ReceiveQuestion(Question(L"Q1", {{L"a", INT_MAX}}));
-    EXPECT_GT(w.logic->_questionSlots[0]->GetAverage(), INT_MAX / 3);
-    EXPECT_EQ(w.logic->_expectedTotal, INT_MAX);
+    AddPlaying(w, L"bob", 0);
+    Doubles(w)->_round = 4;
+    Doubles(w)->_expectedTotal = 100;
+    Doubles(w)->ReceiveQuestion(Question(L"Q1", {{L"a", INT_MAX}}));
+    EXPECT_GT(Doubles(w)->_questionSlots[0]->GetAverage(), INT_MAX / 3);
+    EXPECT_EQ(Doubles(w)->_expectedTotal, INT_MAX);
 }
 
 TEST_F(LogicQuestions, TheTableHoldsAGamesNineQuestions) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
-    w.AddPlayer(L"bob", 0);
+    AddPlaying(w, L"bob", 0);
     int total = 0;
     for (int i = 0; i < 12; ++i) {
         if (i == 9)
-            total = w.logic->_expectedTotal;
+            total = Doubles(w)->_expectedTotal;
         w.app._roster.SetQuestionFlag(L"bob", 1);
-        w.logic->ReceiveQuestion(Question(L"Q" + std::to_wstring(i), {{L"a1", 10}}));
+        Doubles(w)->ReceiveQuestion(Question(L"Q" + std::to_wstring(i), {{L"a1", 10}}));
     }
-    ASSERT_EQ(w.logic->_questionSlots.size(), 9u);
-    EXPECT_EQ(w.logic->_questionCount, 9);
-    EXPECT_EQ(w.logic->_questionSlots[8]->GetId(), L"Q8");
-    EXPECT_EQ(w.logic->_expectedTotal, total) << "a dropped question adds nothing";
+    ASSERT_EQ(Doubles(w)->_questionSlots.size(), 9u);
+    EXPECT_EQ(Doubles(w)->_questionCount, 9);
+    EXPECT_EQ(Doubles(w)->_questionSlots[8]->GetId(), L"Q8");
+    EXPECT_EQ(Doubles(w)->_expectedTotal, total) << "a dropped question adds nothing";
     EXPECT_TRUE(w.harness.LogContains(L"   ... the game's 9 questions are in: question dropped"));
     EXPECT_TRUE(Find(w, L"bob")->answerFound[1]) << "a dropped question clears no flags";
 }
 
 TEST_F(LogicQuestions, UndecipherableQuestionChangesNothing) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
-    w.AddPlayer(L"bob", 0);
-    w.logic->_questionCount = 1;
+    AddPlaying(w, L"bob", 0);
+    Doubles(w)->_questionCount = 1;
     for (const wchar_t* bad : {L"q~Q1~2", L"q~Q1~2~not a cipher", L"q"}) {
-        w.logic->ReceiveQuestion(bad);
-        EXPECT_TRUE(w.logic->_questionSlots.empty()) << bad;
-        EXPECT_EQ(w.logic->_questionCount, 1) << bad;
+        Doubles(w)->ReceiveQuestion(bad);
+        EXPECT_TRUE(Doubles(w)->_questionSlots.empty()) << bad;
+        EXPECT_EQ(Doubles(w)->_questionCount, 1) << bad;
     }
     EXPECT_TRUE(w.harness.LogContains(L"   Question could not be deciphered!"));
 }
@@ -135,12 +138,12 @@ TEST_F(LogicQuestions, UndecipherableQuestionChangesNothing) {
 TEST_F(LogicQuestions, DumpSwitchLogsTheKeysOnlyWithOperatorCommands) {
     for (bool commands : {false, true}) {
         SCOPED_TRACE(commands ? "operator commands on" : "operator commands off");
-        LogicWorld w;
+        GameWorld w{Room()};
         ASSERT_TRUE(w.booted);
-        w.AddPlayer(L"bob", 0);
+        AddPlaying(w, L"bob", 0);
         w.app._config->_operatorCommands = commands;
         w.app._script->_questionDump = true;
-        w.logic->ReceiveQuestion(Question(L"Q1", {{L"a9", 25}}));
+        Doubles(w)->ReceiveQuestion(Question(L"Q1", {{L"a9", 25}}));
         EXPECT_TRUE(w.harness.LogContains(L"   (a9) 25"));
         EXPECT_EQ(w.harness.LogContains(L"CAT"), commands) << "the deciphered key";
     }
@@ -164,29 +167,29 @@ TEST_F(LogicQuestions, RightAnswers) {
         {"bonus round", L"bob", L"Q5", L"a2", true, true, -1},
     };
     for (const Case& c : cases) {
-        LogicWorld x;
+        GameWorld x{Room()};
         ASSERT_TRUE(x.booted);
-        x.AddPlayer(L"bob", 0);
-        x.logic->ReceiveQuestion(Question(L"Q5", {{L"a1", 30}, {L"a2", 10}}));
-        x.logic->_currentQuestion = c.current ? x.logic->_questionSlots[0] : nullptr;
-        x.logic->_rushpotRound = c.rushpot;
-        x.logic->ReceiveRightAnswer(c.player, c.question, c.answer);
+        AddPlaying(x, L"bob", 0);
+        Doubles(x)->ReceiveQuestion(Question(L"Q5", {{L"a1", 30}, {L"a2", 10}}));
+        Doubles(x)->_currentQuestion = c.current ? Doubles(x)->_questionSlots[0] : nullptr;
+        Doubles(x)->_rushpotRound = c.rushpot;
+        Doubles(x)->ReceiveRightAnswer(c.player, c.question, c.answer);
         const PlayerRecord* bob = Find(x, L"bob");
         for (int i = 0; i < 7; ++i)
             EXPECT_EQ(bob->answerFound[i], i == c.flagged) << c.what << " flag " << i;
     }
-    LogicWorld x;
+    GameWorld x{Room()};
     ASSERT_TRUE(x.booted);
-    x.logic->ReceiveQuestion(Question(L"Q5", {{L"a1", 30}}));
-    x.logic->_currentQuestion = x.logic->_questionSlots[0];
-    x.logic->ReceiveRightAnswer(L"bob", L"Q5", L"nope");
+    Doubles(x)->ReceiveQuestion(Question(L"Q5", {{L"a1", 30}}));
+    Doubles(x)->_currentQuestion = Doubles(x)->_questionSlots[0];
+    Doubles(x)->ReceiveRightAnswer(L"bob", L"Q5", L"nope");
     EXPECT_TRUE(x.harness.LogContains(L"   Setting answer -1 for bob"));
 }
 
 TEST_F(LogicQuestions, AdvanceQuestionSlotWalksBothPanels) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
-    ZarnLogic& logic = *w.logic;
+    ZarnLogic& logic = *Doubles(w);
     for (int i = 0; i < 9; ++i)
         logic._questionSlots.push_back(new QuestionRecord());
     struct Case {
@@ -212,19 +215,18 @@ TEST_F(LogicQuestions, AdvanceQuestionSlotWalksBothPanels) {
 
 // A slot the table has not filled yet.
 TEST_F(LogicQuestions, AdvanceQuestionSlotStopsAtAnUnfilledSlot) {
-    LogicWorld x;
+    GameWorld x{Room()};
     ASSERT_TRUE(x.booted);
-    x.logic->_questionSlots.push_back(new QuestionRecord());
-    x.logic->_roundIndex = 1;
-    EXPECT_FALSE(x.logic->AdvanceQuestionSlot());
+    Doubles(x)->_questionSlots.push_back(new QuestionRecord());
+    Doubles(x)->_roundIndex = 1;
+    EXPECT_FALSE(Doubles(x)->AdvanceQuestionSlot());
 }
 
 TEST_F(LogicQuestions, SurveyQuestionReplacesTheOneOnDisplay) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
-    w.AddPlayer(L"bob", 0);
-    w.Connect();
-    ZarnLogic& logic = *w.logic;
+    AddPlaying(w, L"bob", 0);
+    ZarnLogic& logic = *Doubles(w);
     logic._surveyQuestion = new QuestionRecord();
     logic._currentQuestion = logic._surveyQuestion;
     logic.ReceiveSurveyQuestion(L"sq~S1~favourite colour?~-");
@@ -245,11 +247,10 @@ TEST_F(LogicQuestions, SurveyQuestionReplacesTheOneOnDisplay) {
 }
 
 TEST_F(LogicQuestions, AdvanceToPendingQuestion) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
-    w.AddPlayer(L"bob", 0);
-    w.Connect();
-    ZarnLogic& logic = *w.logic;
+    AddPlaying(w, L"bob", 0);
+    ZarnLogic& logic = *Doubles(w);
     logic._surveyQuestion = new QuestionRecord();
     logic._currentQuestion = logic._surveyQuestion;
     QuestionRecord* pending = new QuestionRecord();

@@ -3,7 +3,7 @@
 // scores, ratings, joins and awards, with short messages and counts held to the fields present.
 
 #include "framework/core/StringUtils.h"
-#include "LogicTestApp.h"
+#include "tests/game/LogicDoubles.h"
 
 #include "framework/gfx/Image.h"
 #include "framework/gfx/ImageResources.h"
@@ -12,7 +12,10 @@
 
 #include <climits>
 
-using logictest::LogicWorld;
+using gameworld::GameWorld;
+using logictest::AddPlaying;
+using logictest::Doubles;
+using logictest::Room;
 
 namespace {
 
@@ -23,7 +26,7 @@ std::vector<std::wstring> Fields(const std::wstring& message) {
     return out;
 }
 
-const PlayerRecord& Player(LogicWorld& w, const std::wstring& name) {
+const PlayerRecord& Player(GameWorld& w, const std::wstring& name) {
     for (const PlayerRecord& p : w.app._roster.players)
         if (p.name == name)
             return p;
@@ -74,24 +77,24 @@ TEST(LogicMessages, AllPlayersFinished) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LogicWorld w;
+        GameWorld w{Room()};
         ASSERT_TRUE(w.booted);
-        w.Settle();
-        EndCounter* script = new EndCounter(w.logic, w.logic->GetGameTime());
-        w.logic->StartSubScript(script);
-        w.logic->SetState(c.state);
-        w.logic->_practiceMode = c.practice;
-        w.logic->_rushpotRound = c.rushpot;
-        w.logic->ReceiveAllPlayersFinished({L"apf"});
-        EXPECT_TRUE(w.logic->_gotAllFinished);
-        EXPECT_EQ(w.logic->GetNextState(), c.next);
+        w.Step(10);
+        EndCounter* script = new EndCounter(w.logic, Doubles(w)->GetGameTime());
+        Doubles(w)->StartSubScript(script);
+        Doubles(w)->SetState(c.state);
+        Doubles(w)->_practiceMode = c.practice;
+        Doubles(w)->_rushpotRound = c.rushpot;
+        Doubles(w)->ReceiveAllPlayersFinished({L"apf"});
+        EXPECT_TRUE(Doubles(w)->_gotAllFinished);
+        EXPECT_EQ(Doubles(w)->GetNextState(), c.next);
         EXPECT_EQ(script->IsEndRequested(), c.ends == 1);
         if (c.line) {
             EXPECT_TRUE(w.harness.LogContains(c.line));
         }
         // A repeat in the same round does nothing more.
-        w.logic->ReceiveAllPlayersFinished({L"apf"});
-        EXPECT_EQ(w.logic->GetNextState(), c.next);
+        Doubles(w)->ReceiveAllPlayersFinished({L"apf"});
+        EXPECT_EQ(Doubles(w)->GetNextState(), c.next);
         EXPECT_EQ(script->IsEndRequested(), c.ends == 1);
         EXPECT_EQ(script->ends, 0) << "ending waits for the script's own frame";
         EXPECT_TRUE(w.harness.LogContains(L"   already received apf~"));
@@ -99,19 +102,19 @@ TEST(LogicMessages, AllPlayersFinished) {
 }
 
 TEST(LogicMessages, PlayerFinishedAndInGame) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
-    w.AddPlayer(L"bob", 0);
-    w.logic->SetPlayerFinished({L"pf"});
+    AddPlaying(w, L"bob", 0);
+    Doubles(w)->SetPlayerFinished({L"pf"});
     EXPECT_FALSE(Player(w, L"bob").finished);
-    w.logic->SetPlayerFinished({L"pf", L"Bob"});
+    Doubles(w)->SetPlayerFinished({L"pf", L"Bob"});
     EXPECT_FALSE(Player(w, L"bob").finished) << "pf passes its name unchanged";
-    w.logic->SetPlayerFinished({L"pf", L"bob"});
+    Doubles(w)->SetPlayerFinished({L"pf", L"bob"});
     EXPECT_TRUE(Player(w, L"bob").finished);
 
-    w.logic->ReceiveInGame({L"ing"});
+    Doubles(w)->ReceiveInGame({L"ing"});
     EXPECT_FALSE(Player(w, L"bob").includedInScoring);
-    w.logic->ReceiveInGame({L"ing", L"BOB"});
+    Doubles(w)->ReceiveInGame({L"ing", L"BOB"});
     EXPECT_TRUE(Player(w, L"bob").includedInScoring);
     EXPECT_FALSE(Player(w, L"bob").finished);
     EXPECT_TRUE(w.harness.LogContains(L"ZarnLogic::ReceiveInGame() - BOB joined"));
@@ -133,35 +136,34 @@ TEST(LogicMessages, RoundOverInTheFinishState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LogicWorld w;
+        GameWorld w{Room()};
         ASSERT_TRUE(w.booted);
-        w.Connect();
-        w.AddPlayer(L"bob", 0);
+        AddPlaying(w, L"bob", 0);
         w.app._roster.SetFinished(L"bob", true);
-        w.Settle();
-        w.logic->SetState(ZarnLogic::FINISH_ROUND_STATE);
-        w.logic->_round = c.round;
-        w.logic->_practiceMode = c.practice;
-        w.logic->_joinSummary = c.summary;
+        w.Step(10);
+        Doubles(w)->SetState(ZarnLogic::FINISH_ROUND_STATE);
+        Doubles(w)->_round = c.round;
+        Doubles(w)->_practiceMode = c.practice;
+        Doubles(w)->_joinSummary = c.summary;
         w.app._roster.SetIncludedInScoring(L"anna", !c.practice);
-        w.logic->ReceiveRoundOver(Fields(L"ro~x~y~120~95"));
-        EXPECT_EQ(w.logic->_teamScores[0], 120);
-        EXPECT_EQ(w.logic->_teamScores[1], 95);
+        Doubles(w)->ReceiveRoundOver(Fields(L"ro~x~y~120~95"));
+        EXPECT_EQ(Doubles(w)->_teamScores[0], 120);
+        EXPECT_EQ(Doubles(w)->_teamScores[1], 95);
         EXPECT_EQ(w.app._roster.redTotal, 120);
         EXPECT_EQ(w.app._roster.blueTotal, 95);
         EXPECT_FALSE(Player(w, L"bob").finished);
-        EXPECT_EQ(w.logic->GetNextState(), c.next);
-        EXPECT_EQ(w.logic->_round, c.nextRound);
-        EXPECT_FALSE(w.logic->_practiceMode || w.logic->_joinSummary);
+        EXPECT_EQ(Doubles(w)->GetNextState(), c.next);
+        EXPECT_EQ(Doubles(w)->_round, c.nextRound);
+        EXPECT_FALSE(Doubles(w)->_practiceMode || Doubles(w)->_joinSummary);
         EXPECT_TRUE(Player(w, L"anna").includedInScoring);
         EXPECT_EQ(w.Sent(), c.practice ? std::vector<std::string>{"ing~"} : std::vector<std::string>{});
         if (c.next == 3) {
             w.harness.Advance(999);
-            w.Tick();
-            EXPECT_EQ(w.State(), ZarnLogic::FINISH_ROUND_STATE) << "state 3 comes after 1000 ms";
+            w.Step();
+            EXPECT_EQ(w.LogicState(), ZarnLogic::FINISH_ROUND_STATE) << "state 3 comes after 1000 ms";
             w.harness.Advance(1);
-            w.Tick();
-            EXPECT_EQ(w.State(), ZarnLogic::WAIT_FOR_QUESTION_STATE);
+            w.Step();
+            EXPECT_EQ(w.LogicState(), ZarnLogic::WAIT_FOR_QUESTION_STATE);
         }
     }
 }
@@ -182,52 +184,51 @@ TEST(LogicMessages, RoundOverOutsideTheFinishState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LogicWorld w;
+        GameWorld w{Room()};
         ASSERT_TRUE(w.booted);
-        w.Settle();
-        w.logic->SetState(ZarnLogic::PLAY_ROUND_STATE);
-        w.logic->_practiceMode = true;
-        w.logic->_surveyActive = c.survey;
-        w.logic->_round = c.round;
-        w.logic->_multiplier = 3;
-        w.logic->_expectedTotal = 77;
-        w.logic->_roundIndex = w.logic->_questionCount = 7;
-        w.logic->_currentQuestion = PutQuestion(*w.logic, 1);
-        w.logic->ReceiveRoundOver(Fields(L"ro~1~2"));
-        EXPECT_EQ(w.logic->_round, c.roundAfter);
-        EXPECT_EQ(w.logic->_roundIndex, c.indexAfter);
-        EXPECT_EQ(w.logic->_questionCount, c.indexAfter);
-        EXPECT_EQ(w.logic->_gotRoundOver, c.gotRoundOver);
-        EXPECT_EQ(w.logic->GetNextState(), -1);
+        w.Step(10);
+        Doubles(w)->SetState(ZarnLogic::PLAY_ROUND_STATE);
+        Doubles(w)->_practiceMode = true;
+        Doubles(w)->_surveyActive = c.survey;
+        Doubles(w)->_round = c.round;
+        Doubles(w)->_multiplier = 3;
+        Doubles(w)->_expectedTotal = 77;
+        Doubles(w)->_roundIndex = Doubles(w)->_questionCount = 7;
+        Doubles(w)->_currentQuestion = PutQuestion(*Doubles(w), 1);
+        Doubles(w)->ReceiveRoundOver(Fields(L"ro~1~2"));
+        EXPECT_EQ(Doubles(w)->_round, c.roundAfter);
+        EXPECT_EQ(Doubles(w)->_roundIndex, c.indexAfter);
+        EXPECT_EQ(Doubles(w)->_questionCount, c.indexAfter);
+        EXPECT_EQ(Doubles(w)->_gotRoundOver, c.gotRoundOver);
+        EXPECT_EQ(Doubles(w)->GetNextState(), -1);
         if (c.survey) {
-            EXPECT_TRUE(w.logic->_questionSlots.empty());
-            EXPECT_EQ(w.logic->_currentQuestion, nullptr) << "no pointer into the freed table";
-            EXPECT_EQ(w.logic->_multiplier, 1);
-            EXPECT_EQ(w.logic->_expectedTotal, 0);
+            EXPECT_TRUE(Doubles(w)->_questionSlots.empty());
+            EXPECT_EQ(Doubles(w)->_currentQuestion, nullptr) << "no pointer into the freed table";
+            EXPECT_EQ(Doubles(w)->_multiplier, 1);
+            EXPECT_EQ(Doubles(w)->_expectedTotal, 0);
         }
     }
 }
 
 TEST(LogicMessages, RoundOverDuringTheSurveyKeepsTheSurveyQuestion) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
-    w.logic->_surveyActive = true;
-    PutQuestion(*w.logic, 0);
-    w.logic->_surveyQuestion = new QuestionRecord();
-    w.logic->_currentQuestion = w.logic->_surveyQuestion;
-    w.logic->ReceiveRoundOver(Fields(L"ro~1~2"));
-    EXPECT_EQ(w.logic->_currentQuestion, w.logic->_surveyQuestion);
-    EXPECT_TRUE(w.logic->_questionSlots.empty());
+    Doubles(w)->_surveyActive = true;
+    PutQuestion(*Doubles(w), 0);
+    Doubles(w)->_surveyQuestion = new QuestionRecord();
+    Doubles(w)->_currentQuestion = Doubles(w)->_surveyQuestion;
+    Doubles(w)->ReceiveRoundOver(Fields(L"ro~1~2"));
+    EXPECT_EQ(Doubles(w)->_currentQuestion, Doubles(w)->_surveyQuestion);
+    EXPECT_TRUE(Doubles(w)->_questionSlots.empty());
 }
 
 TEST(LogicMessages, RoundOverInTheWrapUpEndsTheGame) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
-    w.Connect();
-    w.Settle();
-    w.logic->SetState(ZarnLogic::RUSHPOT_WRAP_UP_STATE);
-    w.logic->ReceiveRoundOver(Fields(L"ro~300~200"));
-    EXPECT_EQ(w.logic->GetNextState(), ZarnLogic::GAME_OVER_STATE);
+    w.Step(10);
+    Doubles(w)->SetState(ZarnLogic::RUSHPOT_WRAP_UP_STATE);
+    Doubles(w)->ReceiveRoundOver(Fields(L"ro~300~200"));
+    EXPECT_EQ(Doubles(w)->GetNextState(), ZarnLogic::GAME_OVER_STATE);
     EXPECT_EQ(w.Sent(), (std::vector<std::string>{"rsq~"}));
 }
 
@@ -239,7 +240,7 @@ TEST(LogicMessages, RoundOverShowsTeamTotalsInTeamGamesOnly) {
         int main, blue; // the headers' tens digits afterwards
     };
     for (const Case& c : {Case{GameScreen::SOLO, 7, -1}, Case{GameScreen::TEAM, 0, 3}}) {
-        LogicWorld w;
+        GameWorld w{Room()};
         ASSERT_TRUE(w.booted);
         ImageResources::Load(L"mp-ui");
         w.app._script->_teamMode = c.mode == GameScreen::TEAM;
@@ -251,9 +252,9 @@ TEST(LogicMessages, RoundOverShowsTeamTotalsInTeamGamesOnly) {
         w.app._roster.SetIncludedInScoring(L"anna", true);
         screen.SetPlayerPoints(L"anna", 70);
         screen.PlayersChanged();
-        w.logic->SetState(ZarnLogic::FINISH_ROUND_STATE);
-        w.logic->_round = 4;
-        w.logic->ReceiveRoundOver(Fields(L"ro~0~30"));
+        Doubles(w)->SetState(ZarnLogic::FINISH_ROUND_STATE);
+        Doubles(w)->_round = 4;
+        Doubles(w)->ReceiveRoundOver(Fields(L"ro~0~30"));
         ASSERT_NE(screen.MainHeader().Tens().GetImage(), nullptr);
         EXPECT_EQ(screen.MainHeader().Tens().GetImage()->GetFrameColumn(), c.main) << c.mode;
         if (c.blue >= 0) {
@@ -264,15 +265,15 @@ TEST(LogicMessages, RoundOverShowsTeamTotalsInTeamGamesOnly) {
 }
 
 TEST(LogicMessages, ShortRoundOverIsSkipped) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
-    w.Settle();
-    w.logic->SetState(ZarnLogic::FINISH_ROUND_STATE);
-    w.logic->_teamScores[0] = 5;
+    w.Step(10);
+    Doubles(w)->SetState(ZarnLogic::FINISH_ROUND_STATE);
+    Doubles(w)->_teamScores[0] = 5;
     for (const wchar_t* m : {L"ro", L"ro~7"}) {
-        w.logic->ReceiveRoundOver(Fields(m));
-        EXPECT_EQ(w.logic->_teamScores[0], 5) << m;
-        EXPECT_EQ(w.logic->GetNextState(), -1) << m;
+        Doubles(w)->ReceiveRoundOver(Fields(m));
+        EXPECT_EQ(Doubles(w)->_teamScores[0], 5) << m;
+        EXPECT_EQ(Doubles(w)->GetNextState(), -1) << m;
     }
 }
 
@@ -293,11 +294,11 @@ TEST(LogicMessages, GameOver) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << Debug::WS2S(c.message));
-        LogicWorld w;
+        GameWorld w{Room()};
         ASSERT_TRUE(w.booted);
-        w.AddPlayer(L"bob", 0);
-        w.AddPlayer(L"cara", 1);
-        w.logic->ReceiveGameOver(Fields(c.message));
+        AddPlaying(w, L"bob", 0);
+        AddPlaying(w, L"cara", 1);
+        Doubles(w)->ReceiveGameOver(Fields(c.message));
         EXPECT_EQ(w.app._script->GetNextState() == 111, c.forfeit);
         EXPECT_EQ(Player(w, L"bob").servletPoints, c.bob);
         EXPECT_EQ(Player(w, L"cara").servletPoints, c.cara);
@@ -309,23 +310,23 @@ class GameOverForAPracticePlayer : public testing::TestWithParam<const wchar_t*>
 INSTANTIATE_TEST_SUITE_P(Counts, GameOverForAPracticePlayer, testing::Values(L"go~1~anna~3", L"go~-2", L"go"));
 
 TEST_P(GameOverForAPracticePlayer, InTheBonusRound) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
-    w.Settle();
-    w.logic->SetState(ZarnLogic::RUSHPOT_STATE);
-    w.logic->_rushpotRound = w.logic->_practiceMode = true;
-    w.logic->_gameStarted = w.logic->_noPass = true;
-    w.logic->_currentQuestion = PutQuestion(*w.logic, 4);
-    w.logic->_roundIndex = w.logic->_questionCount = 5;
-    w.logic->ReceiveGameOver(Fields(GetParam()));
-    EXPECT_EQ(w.State(), ZarnLogic::RUSHPOT_WRAP_UP_STATE);
-    EXPECT_EQ(w.logic->GetNextState(), -1) << "state 10 is not entered";
-    EXPECT_EQ(w.logic->_currentQuestion, nullptr);
-    EXPECT_EQ(w.logic->_roundIndex, 0);
-    EXPECT_EQ(w.logic->_questionCount, 0);
-    EXPECT_FALSE(w.logic->_gameStarted || w.logic->_noPass);
-    w.logic->ChangeState();
-    EXPECT_EQ(w.logic->GetNextState(), ZarnLogic::GAME_OVER_STATE) << "the script's cue ends the game";
+    w.Step(10);
+    Doubles(w)->SetState(ZarnLogic::RUSHPOT_STATE);
+    Doubles(w)->_rushpotRound = Doubles(w)->_practiceMode = true;
+    Doubles(w)->_gameStarted = Doubles(w)->_noPass = true;
+    Doubles(w)->_currentQuestion = PutQuestion(*Doubles(w), 4);
+    Doubles(w)->_roundIndex = Doubles(w)->_questionCount = 5;
+    Doubles(w)->ReceiveGameOver(Fields(GetParam()));
+    EXPECT_EQ(w.LogicState(), ZarnLogic::RUSHPOT_WRAP_UP_STATE);
+    EXPECT_EQ(Doubles(w)->GetNextState(), -1) << "state 10 is not entered";
+    EXPECT_EQ(Doubles(w)->_currentQuestion, nullptr);
+    EXPECT_EQ(Doubles(w)->_roundIndex, 0);
+    EXPECT_EQ(Doubles(w)->_questionCount, 0);
+    EXPECT_FALSE(Doubles(w)->_gameStarted || Doubles(w)->_noPass);
+    Doubles(w)->ChangeState();
+    EXPECT_EQ(Doubles(w)->GetNextState(), ZarnLogic::GAME_OVER_STATE) << "the script's cue ends the game";
 }
 
 TEST(LogicMessages, RoundProgress) {
@@ -349,21 +350,21 @@ TEST(LogicMessages, RoundProgress) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << Debug::WS2S(c.message));
-        LogicWorld w;
+        GameWorld w{Room()};
         ASSERT_TRUE(w.booted);
-        w.AddPlayer(L"bob", 0);
-        w.AddPlayer(L"cara", 1);
+        AddPlaying(w, L"bob", 0);
+        AddPlaying(w, L"cara", 1);
         w.app._roster.SetPoints(L"bob", 100);
         w.app._roster.SetPoints(L"cara", 100);
         w.app._roster.SetQuestionFlag(L"bob", 0);
         w.app._roster.SetQuestionFlag(L"bob", 1);
-        w.logic->_round = 3;
-        w.logic->_multiplier = 2;
-        w.logic->_questionCount = 3;
-        QuestionRecord* q = PutQuestion(*w.logic, 2);
-        w.logic->ReceiveRoundProgress(Fields(c.message));
+        Doubles(w)->_round = 3;
+        Doubles(w)->_multiplier = 2;
+        Doubles(w)->_questionCount = 3;
+        QuestionRecord* q = PutQuestion(*Doubles(w), 2);
+        Doubles(w)->ReceiveRoundProgress(Fields(c.message));
         if (std::wstring(c.message) != L"rp") {
-            EXPECT_EQ(w.logic->_currentQuestion, q);
+            EXPECT_EQ(Doubles(w)->_currentQuestion, q);
         }
         EXPECT_EQ(Player(w, L"bob").points, c.bobPoints);
         EXPECT_EQ(Player(w, L"bob").answerFound[0], c.bobFlags[0]);
@@ -380,50 +381,50 @@ TEST(LogicMessages, RoundProgressBeforeTheQuestion) {
     // Not yet received; counted but never filled (a practice player's round-over moves the count).
     const Case cases[] = {{3, 2, 2}, {3, 3, 2}, {6, 6, 5}};
     for (const Case& c : cases) {
-        LogicWorld w;
+        GameWorld w{Room()};
         ASSERT_TRUE(w.booted);
-        w.AddPlayer(L"bob", 0);
-        w.logic->_round = c.round;
-        w.logic->_questionCount = c.count;
+        AddPlaying(w, L"bob", 0);
+        Doubles(w)->_round = c.round;
+        Doubles(w)->_questionCount = c.count;
         for (int i = 0; i < c.slots; ++i)
-            PutQuestion(*w.logic, i);
-        w.logic->ReceiveRoundProgress(Fields(L"rp~1~bob~0~1~a1"));
-        EXPECT_EQ(w.logic->_currentQuestion, nullptr) << c.round << " " << c.count;
+            PutQuestion(*Doubles(w), i);
+        Doubles(w)->ReceiveRoundProgress(Fields(L"rp~1~bob~0~1~a1"));
+        EXPECT_EQ(Doubles(w)->_currentQuestion, nullptr) << c.round << " " << c.count;
         EXPECT_FALSE(Player(w, L"bob").finished);
         EXPECT_TRUE(w.harness.LogContains(L"   Haven't received the question yet... exiting"));
     }
 }
 
 TEST(LogicMessages, RoundProgressPointsDoNotOverflow) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
-    w.AddPlayer(L"bob", 0);
+    AddPlaying(w, L"bob", 0);
     w.app._roster.SetPoints(L"bob", INT_MIN + 5);
-    w.logic->_round = 1;
-    w.logic->_multiplier = 3;
-    w.logic->_questionCount = 1;
-    PutQuestion(*w.logic, 0)->_points = {INT_MAX, 10};
-    w.logic->ReceiveRoundProgress(Fields(L"rp~1~bob~1~1~a1"));
+    Doubles(w)->_round = 1;
+    Doubles(w)->_multiplier = 3;
+    Doubles(w)->_questionCount = 1;
+    PutQuestion(*Doubles(w), 0)->_points = {INT_MAX, 10};
+    Doubles(w)->ReceiveRoundProgress(Fields(L"rp~1~bob~1~1~a1"));
     EXPECT_EQ(Player(w, L"bob").points, INT_MIN);
 }
 
 TEST(LogicMessages, RushpotScores) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
-    w.logic->_rushpotPoints = 600;
-    w.logic->ReceiveRushpotScores(Fields(L"rps~4~Bob~F120~cara~85~anna~99~dan"));
-    EXPECT_TRUE(w.logic->_gotRushpotScores);
-    ASSERT_EQ(w.logic->_rushpotScores.size(), 3u);
-    EXPECT_EQ(w.logic->_rushpotScores[L"bob"].score, 120);
-    EXPECT_TRUE(w.logic->_rushpotScores[L"bob"].forFun);
-    EXPECT_EQ(w.logic->_rushpotScores[L"cara"].score, 85);
-    EXPECT_FALSE(w.logic->_rushpotScores[L"cara"].forFun);
+    Doubles(w)->_rushpotPoints = 600;
+    Doubles(w)->ReceiveRushpotScores(Fields(L"rps~4~Bob~F120~cara~85~anna~99~dan"));
+    EXPECT_TRUE(Doubles(w)->_gotRushpotScores);
+    ASSERT_EQ(Doubles(w)->_rushpotScores.size(), 3u);
+    EXPECT_EQ(Doubles(w)->_rushpotScores[L"bob"].score, 120);
+    EXPECT_TRUE(Doubles(w)->_rushpotScores[L"bob"].forFun);
+    EXPECT_EQ(Doubles(w)->_rushpotScores[L"cara"].score, 85);
+    EXPECT_FALSE(Doubles(w)->_rushpotScores[L"cara"].forFun);
     EXPECT_TRUE(w.harness.LogContains(L"   bob = 120 (For Fun)"));
     EXPECT_TRUE(w.harness.LogContains(L"   cara = 85 (For Pts)"));
     EXPECT_TRUE(w.harness.LogContains(L"   Doesn't match player's score of 600"));
 
-    w.logic->ReceiveRushpotScores(Fields(L"rps~1~eve~5"));
-    EXPECT_EQ(w.logic->_rushpotScores.count(L"eve"), 0u) << "later scores in the same round are ignored";
+    Doubles(w)->ReceiveRushpotScores(Fields(L"rps~1~eve~5"));
+    EXPECT_EQ(Doubles(w)->_rushpotScores.count(L"eve"), 0u) << "later scores in the same round are ignored";
 }
 
 TEST(LogicMessages, RushpotScoresEdges) {
@@ -441,53 +442,53 @@ TEST(LogicMessages, RushpotScoresEdges) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << Debug::WS2S(c.message));
-        LogicWorld w;
+        GameWorld w{Room()};
         ASSERT_TRUE(w.booted);
-        w.logic->_rushpotPoints = 500;
-        w.logic->ReceiveRushpotScores(Fields(c.message));
-        EXPECT_EQ(w.logic->_gotRushpotScores, c.got);
-        EXPECT_EQ(w.logic->_rushpotScores.size(), c.entries);
+        Doubles(w)->_rushpotPoints = 500;
+        Doubles(w)->ReceiveRushpotScores(Fields(c.message));
+        EXPECT_EQ(Doubles(w)->_gotRushpotScores, c.got);
+        EXPECT_EQ(Doubles(w)->_rushpotScores.size(), c.entries);
     }
     // The local score matches the total or a fifth of it.
     for (const wchar_t* m : {L"rps~1~anna~500", L"rps~1~anna~100"}) {
-        LogicWorld w;
+        GameWorld w{Room()};
         ASSERT_TRUE(w.booted);
-        w.logic->_rushpotPoints = 500;
-        w.logic->ReceiveRushpotScores(Fields(m));
+        Doubles(w)->_rushpotPoints = 500;
+        Doubles(w)->ReceiveRushpotScores(Fields(m));
         EXPECT_FALSE(w.harness.LogContains(L"Doesn't match")) << Debug::WS2S(m);
     }
 }
 
 TEST(LogicMessages, Ratings) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
-    w.AddPlayer(L"bob", 0);
-    w.AddPlayer(L"cara", 1);
-    w.logic->ReceiveRatings(Fields(L"rtg~3~BOB~4~cara~2~bob"));
+    AddPlaying(w, L"bob", 0);
+    AddPlaying(w, L"cara", 1);
+    Doubles(w)->ReceiveRatings(Fields(L"rtg~3~BOB~4~cara~2~bob"));
     EXPECT_EQ(Player(w, L"bob").rating, 4);
     EXPECT_EQ(Player(w, L"cara").rating, 2);
-    w.logic->ReceiveRatings(Fields(L"rtg~-1~bob~6"));
-    w.logic->ReceiveRatings(Fields(L"rtg"));
+    Doubles(w)->ReceiveRatings(Fields(L"rtg~-1~bob~6"));
+    Doubles(w)->ReceiveRatings(Fields(L"rtg"));
     EXPECT_EQ(Player(w, L"bob").rating, 4);
 }
 
 TEST(LogicMessages, Awards) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
-    w.logic->ReceiveAward(Fields(L"awd~3~250~1"));
-    w.logic->ReceiveAward(Fields(L"awd~ 7x~-5~2~extra"));
-    w.logic->ReceiveAward(Fields(L"awd~1~2"));
-    ASSERT_EQ(w.logic->_awards.size(), 2u);
-    EXPECT_EQ(w.logic->_awards[1].type, 7);
-    EXPECT_EQ(w.logic->_awards[1].amount, -5);
-    EXPECT_EQ(w.logic->_awards[1].quantity, 2);
+    Doubles(w)->ReceiveAward(Fields(L"awd~3~250~1"));
+    Doubles(w)->ReceiveAward(Fields(L"awd~ 7x~-5~2~extra"));
+    Doubles(w)->ReceiveAward(Fields(L"awd~1~2"));
+    ASSERT_EQ(Doubles(w)->_awards.size(), 2u);
+    EXPECT_EQ(Doubles(w)->_awards[1].type, 7);
+    EXPECT_EQ(Doubles(w)->_awards[1].amount, -5);
+    EXPECT_EQ(Doubles(w)->_awards[1].quantity, 2);
     EXPECT_TRUE(w.harness.LogContains(L"Received award  7x - -5"));
     EXPECT_TRUE(w.harness.LogContains(L"   Type = 3, amount = 250, qty = 1"));
     EXPECT_TRUE(w.harness.LogContains(L"   Type = 7, amount = -5, qty = 2"));
 
     for (int i = 0; i < 100; ++i)
-        w.logic->ReceiveAward(Fields(L"awd~2~" + std::to_wstring(i) + L"~1"));
-    ASSERT_EQ(w.logic->_awards.size(), ZarnLogic::MAX_AWARDS);
-    EXPECT_EQ(w.logic->_awards.back().amount, static_cast<int>(ZarnLogic::MAX_AWARDS) - 3) << "the first ones kept";
+        Doubles(w)->ReceiveAward(Fields(L"awd~2~" + std::to_wstring(i) + L"~1"));
+    ASSERT_EQ(Doubles(w)->_awards.size(), ZarnLogic::MAX_AWARDS);
+    EXPECT_EQ(Doubles(w)->_awards.back().amount, static_cast<int>(ZarnLogic::MAX_AWARDS) - 3) << "the first ones kept";
     EXPECT_TRUE(w.harness.LogContains(L"awards already: award 2 - 99 dropped"));
 }

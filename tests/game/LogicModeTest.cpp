@@ -3,7 +3,7 @@
 // message's fields, and what the logic's end leaves behind.
 
 #include "framework/core/StringUtils.h"
-#include "LogicTestApp.h"
+#include "tests/game/LogicDoubles.h"
 
 #include "framework/audio/Channel.h"
 #include "framework/audio/Sound.h"
@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
-using logictest::LogicWorld;
+using gameworld::GameWorld;
+using logictest::AddPlaying;
+using logictest::Doubles;
+using logictest::Room;
 
 namespace {
 
@@ -25,32 +28,30 @@ std::vector<std::wstring> Fields(const std::wstring& message) {
 } // namespace
 
 TEST(LogicInit, ReadsSettingsAndEntersTheHoldingPen) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
-    ZarnLogic& logic = *w.logic;
+    ZarnLogic& logic = *Doubles(w);
     EXPECT_EQ(logic._localName, L"anna");
     EXPECT_EQ(logic._answerTime, 2);
     EXPECT_EQ(logic._joinTime, 30);
     EXPECT_EQ(logic._round, 1);
     EXPECT_EQ(logic.GetNextState(), ZarnLogic::START_STATE);
-
-    w.Connect();
     ZarnMP::_chatAllowed = true;
     w.app._lockEnabled = false;
-    w.Settle();
-    EXPECT_EQ(w.logic->entered, (std::vector<int>{0, 1}));
-    EXPECT_EQ(w.State(), ZarnLogic::HOLDING_PEN_STATE);
+    w.Step(10);
+    EXPECT_EQ(Doubles(w)->entered, (std::vector<int>{0, 1}));
+    EXPECT_EQ(w.LogicState(), ZarnLogic::HOLDING_PEN_STATE);
     EXPECT_TRUE(w.app._matcher->IsReceiving()) << "the pump runs from the start state on";
     EXPECT_TRUE(w.app._lockEnabled);
     EXPECT_TRUE(w.Sent().empty());
 }
 
 TEST(LogicInit, NobodySignedInGivesAnEmptyName) {
-    LogicWorld w(false);
+    GameWorld w{Room(false)};
     ASSERT_TRUE(w.booted);
     w.app._script->GetLoginRecord()->Logout();
-    w.logic->Init();
-    EXPECT_EQ(w.logic->_localName, L"");
+    Doubles(w)->Init();
+    EXPECT_EQ(Doubles(w)->_localName, L"");
 }
 
 // Every server mode, each in a fresh room: anna alone with bob, 30 s join time.
@@ -90,31 +91,30 @@ TEST(LogicInitMode, EveryServerMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LogicWorld w;
+        GameWorld w{Room()};
         ASSERT_TRUE(w.booted);
-        w.AddPlayer(L"bob", -1);
+        AddPlaying(w, L"bob", -1);
         w.app._roster.SetPoints(L"bob", 120);
         w.app._roster.SetFinished(L"anna", true);
         w.app._roster.SetIncludedInScoring(L"anna", c.included == 0);
         w.app._roster.redTotal = 40;
-        w.logic->_teamScores[0] = 40;
-        w.Connect();
-        w.Settle(); // the holding pen
-        w.logic->entered.clear();
+        Doubles(w)->_teamScores[0] = 40;
+        w.Step(10); // the holding pen
+        Doubles(w)->entered.clear();
         ZarnMP::_joinedGame = false;
         Audio::ClearPlayedSounds();
 
-        w.logic->InitMode(c.mode, c.summary, c.seconds);
+        Doubles(w)->InitMode(c.mode, c.summary, c.seconds);
 
         EXPECT_TRUE(ZarnMP::_joinedGame);
-        EXPECT_EQ(w.logic->GetNextState(), c.nextState);
-        const std::vector<std::string> launched = w.logic->launched;
+        EXPECT_EQ(Doubles(w)->GetNextState(), c.nextState);
+        const std::vector<std::string> launched = Doubles(w)->launched;
         if (*c.launched) {
             EXPECT_EQ(launched, std::vector<std::string>{c.launched});
         } else {
             EXPECT_TRUE(launched.empty());
         }
-        EXPECT_EQ(w.logic->_practiceMode, c.practice);
+        EXPECT_EQ(Doubles(w)->_practiceMode, c.practice);
         const std::vector<std::string> sent = w.Sent();
         EXPECT_EQ(sent, c.ingSent ? std::vector<std::string>{"ing~"} : std::vector<std::string>{});
         if (c.included >= 0) {
@@ -122,28 +122,28 @@ TEST(LogicInitMode, EveryServerMode) {
         } else {
             EXPECT_EQ(w.app._roster.IsIncludedInScoring(L"anna"), false) << "left as it was";
         }
-        EXPECT_EQ(w.logic->_practiceText != nullptr, c.notice);
+        EXPECT_EQ(Doubles(w)->_practiceText != nullptr, c.notice);
         EXPECT_EQ(w.CountMembers(L"PracticeText"), c.notice ? 1 : 0);
         if (c.voice) {
             EXPECT_EQ(w.SoundIds(), std::vector<std::wstring>{c.voice});
         } else {
             EXPECT_TRUE(w.SoundIds().empty());
         }
-        EXPECT_EQ(w.logic->_round, c.round);
-        EXPECT_EQ(w.logic->_roundIndex, c.roundIndex);
-        EXPECT_EQ(w.logic->_questionCount, c.roundIndex);
-        EXPECT_EQ(w.logic->_joinSummary, c.summary && c.mode != 8 && c.mode != 0);
+        EXPECT_EQ(Doubles(w)->_round, c.round);
+        EXPECT_EQ(Doubles(w)->_roundIndex, c.roundIndex);
+        EXPECT_EQ(Doubles(w)->_questionCount, c.roundIndex);
+        EXPECT_EQ(Doubles(w)->_joinSummary, c.summary && c.mode != 8 && c.mode != 0);
         if (c.scoresZeroed) {
             EXPECT_EQ(w.app._roster.GetPoints(L"bob"), 0);
             EXPECT_EQ(w.app._roster.redTotal, 0);
-            EXPECT_EQ(w.logic->_teamScores[0], 0);
+            EXPECT_EQ(Doubles(w)->_teamScores[0], 0);
         }
         if (c.mode == 0 || c.mode == 8) {
             EXPECT_EQ(w.app._roster.GetPoints(L"bob"), 0) << "idle and game over reset every player's points";
             EXPECT_EQ(w.app._roster.redTotal, 40) << "but not the team totals";
         }
         if (c.mode >= 2 && c.mode <= 5 && !c.summary) {
-            EXPECT_EQ(w.logic->_gameStarted, !c.practice);
+            EXPECT_EQ(Doubles(w)->_gameStarted, !c.practice);
         }
     }
 }
@@ -157,10 +157,10 @@ TEST(LogicInitMode, LocalPlayerNotFinishedUnlessPractising) {
     const Case cases[] = {{0, 0, false}, {2, 5, false}, {2, 500, true}, {6, 5, false}, {7, 500, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode * 1000 + c.seconds);
-        LogicWorld w;
+        GameWorld w{Room()};
         ASSERT_TRUE(w.booted);
         w.app._roster.SetFinished(L"anna", true);
-        w.logic->InitMode(c.mode, false, c.seconds);
+        Doubles(w)->InitMode(c.mode, false, c.seconds);
         std::vector<PlayerRecord> players;
         w.app._roster.GetPlayers(players, false, false);
         ASSERT_EQ(players.size(), 1u);
@@ -170,93 +170,92 @@ TEST(LogicInitMode, LocalPlayerNotFinishedUnlessPractising) {
 
 TEST(LogicInitMode, ModesOutsideTheRangeAreLoggedAndIgnored) {
     for (int mode : {9, -1, 1000}) {
-        LogicWorld w;
+        GameWorld w{Room()};
         ASSERT_TRUE(w.booted);
-        w.Settle();
+        w.Step(10);
         ZarnMP::_joinedGame = false;
-        w.logic->InitMode(mode, true, 0);
+        Doubles(w)->InitMode(mode, true, 0);
         EXPECT_TRUE(w.harness.LogContains(L"ZarnLogic::InitMode() - Other server mode"));
-        EXPECT_EQ(w.logic->GetNextState(), -1);
-        EXPECT_FALSE(w.logic->_joinSummary);
+        EXPECT_EQ(Doubles(w)->GetNextState(), -1);
+        EXPECT_FALSE(Doubles(w)->_joinSummary);
         EXPECT_FALSE(ZarnMP::_joinedGame);
-        EXPECT_TRUE(w.logic->launched.empty());
+        EXPECT_TRUE(Doubles(w)->launched.empty());
     }
 }
 
 TEST(LogicInitMode, NegativeSecondsCountAsNone) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
-    w.logic->InitMode(1, false, -30);
-    EXPECT_EQ(w.logic->launched, std::vector<std::string>{"survey 20 15 solo"}) << "not a 50-second survey";
-    w.logic->_joinTime = 0;
-    w.logic->InitMode(3, false, -1);
-    EXPECT_FALSE(w.logic->_practiceMode);
+    Doubles(w)->InitMode(1, false, -30);
+    EXPECT_EQ(Doubles(w)->launched, std::vector<std::string>{"survey 20 15 solo"}) << "not a 50-second survey";
+    Doubles(w)->_joinTime = 0;
+    Doubles(w)->InitMode(3, false, -1);
+    EXPECT_FALSE(Doubles(w)->_practiceMode);
 }
 
 TEST(LogicInitMode, SecondPracticeEntryReplacesTheNotice) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
-    w.logic->InitMode(3, false, 100);
+    Doubles(w)->InitMode(3, false, 100);
     ASSERT_EQ(w.CountMembers(L"PracticeText"), 1);
-    w.logic->InitMode(3, true, 100);
-    w.logic->InitMode(7, false, 100);
+    Doubles(w)->InitMode(3, true, 100);
+    Doubles(w)->InitMode(7, false, 100);
     EXPECT_EQ(w.CountMembers(L"PracticeText"), 1);
     w.DeleteLogic();
     EXPECT_EQ(w.CountMembers(L"PracticeText"), 0) << "the notice goes with the logic";
 }
 
 TEST(LogicInitMode, TeamGameSurveyIsNotSolo) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
     w.app._script->_teamMode = true;
-    w.logic->InitMode(1, false, 5);
-    EXPECT_EQ(w.logic->launched, std::vector<std::string>{"survey 15 15 team"});
-    EXPECT_TRUE(w.logic->_surveyActive);
-    EXPECT_EQ(w.logic->_currentQuestion, nullptr);
+    Doubles(w)->InitMode(1, false, 5);
+    EXPECT_EQ(Doubles(w)->launched, std::vector<std::string>{"survey 15 15 team"});
+    EXPECT_TRUE(Doubles(w)->_surveyActive);
+    EXPECT_EQ(Doubles(w)->_currentQuestion, nullptr);
 }
 
 TEST(LogicReceiveMode, TotalsThenTheModeChange) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
-    w.Connect();
-    w.logic->ReceiveMode(Fields(L"m~2~0~25~10~0~0~0~5~0~0~0"));
-    EXPECT_EQ(w.logic->_teamScores[0], 10);
-    EXPECT_EQ(w.logic->_teamScores[1], 5);
+    Doubles(w)->ReceiveMode(Fields(L"m~2~0~25~10~0~0~0~5~0~0~0"));
+    EXPECT_EQ(Doubles(w)->_teamScores[0], 10);
+    EXPECT_EQ(Doubles(w)->_teamScores[1], 5);
     EXPECT_EQ(w.app._roster.redTotal, 10);
     EXPECT_EQ(w.app._roster.blueTotal, 5);
     EXPECT_TRUE(w.harness.LogContains(L"ZarnLogic::ReceiveMode() - Team scores so far are 10:5"));
-    EXPECT_EQ(w.logic->GetNextState(), ZarnLogic::START_GAME_STATE);
-    EXPECT_FALSE(w.logic->_practiceMode) << "25 s is within the join time";
+    EXPECT_EQ(Doubles(w)->GetNextState(), ZarnLogic::START_GAME_STATE);
+    EXPECT_FALSE(Doubles(w)->_practiceMode) << "25 s is within the join time";
     EXPECT_EQ(w.Sent(), std::vector<std::string>{"ing~"});
 
     // Only "1" is the summary flag; numbers take their leading digits; a trailing "~" is harmless.
-    w.logic->ReceiveMode(Fields(L"m~4~true~ 31s~1~2~3~4~x~-5~+6~7~"));
-    EXPECT_EQ(w.logic->_teamScores[0], 10);
-    EXPECT_EQ(w.logic->_teamScores[1], 8);
-    EXPECT_FALSE(w.logic->_joinSummary);
-    EXPECT_TRUE(w.logic->_practiceMode) << "31 s is past the join time";
-    EXPECT_EQ(w.logic->_round, 3);
+    Doubles(w)->ReceiveMode(Fields(L"m~4~true~ 31s~1~2~3~4~x~-5~+6~7~"));
+    EXPECT_EQ(Doubles(w)->_teamScores[0], 10);
+    EXPECT_EQ(Doubles(w)->_teamScores[1], 8);
+    EXPECT_FALSE(Doubles(w)->_joinSummary);
+    EXPECT_TRUE(Doubles(w)->_practiceMode) << "31 s is past the join time";
+    EXPECT_EQ(Doubles(w)->_round, 3);
 }
 
 TEST(LogicReceiveMode, ShortMessagesAreSkipped) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
-    w.Settle();
-    w.logic->_teamScores[0] = 7;
+    w.Step(10);
+    Doubles(w)->_teamScores[0] = 7;
     for (const wchar_t* message : {L"m", L"m~2", L"m~2~0~25~10~0~0~0~5~0~0"}) {
-        w.logic->ReceiveMode(Fields(message));
-        EXPECT_EQ(w.logic->_teamScores[0], 7) << message;
-        EXPECT_EQ(w.logic->GetNextState(), -1) << message;
+        Doubles(w)->ReceiveMode(Fields(message));
+        EXPECT_EQ(Doubles(w)->_teamScores[0], 7) << message;
+        EXPECT_EQ(Doubles(w)->GetNextState(), -1) << message;
     }
     EXPECT_TRUE(w.harness.LogContains(L"message skipped"));
 }
 
 TEST(LogicReceiveMode, HugeScoresDoNotOverflow) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
-    w.logic->ReceiveMode(Fields(L"m~0~0~0~2147483647~2147483647~99999999999999~1~-2147483648~-9~-9~-9"));
-    EXPECT_EQ(w.logic->_teamScores[0], 2147483647);
-    EXPECT_EQ(w.logic->_teamScores[1], -2147483647 - 1);
+    Doubles(w)->ReceiveMode(Fields(L"m~0~0~0~2147483647~2147483647~99999999999999~1~-2147483648~-9~-9~-9"));
+    EXPECT_EQ(Doubles(w)->_teamScores[0], 2147483647);
+    EXPECT_EQ(Doubles(w)->_teamScores[1], -2147483647 - 1);
 }
 
 TEST(LogicFields, NumbersReadAsTheProtocolSays) {
@@ -284,7 +283,7 @@ TEST(LogicFields, NumbersReadAsTheProtocolSays) {
 }
 
 TEST(LogicLifeCycle, DestructionDropsHeldUpdatesAndKeepsOtherListenersNotices) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
     w.app._listener.SetCaching(true);
     w.app._listener.receivedMatcherLobbyAdd("carl", 0, -1, 0, 1500, 0);
@@ -305,6 +304,6 @@ TEST(LogicLifeCycle, DestructionDropsHeldUpdatesAndKeepsOtherListenersNotices) {
     w.DeleteLogic();
     EXPECT_TRUE(w.app._listener.GetCache().empty());
     EXPECT_TRUE(w.harness.LogContains(L"ZarnLogic::~ZarnLogic() - Cleaning up anims"));
-    Audio::DeliverEndNotices();
+    w.Step();
     EXPECT_EQ(other.ends, 1) << "the logic drops its own notices only";
 }

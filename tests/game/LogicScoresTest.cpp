@@ -5,12 +5,15 @@
 #include "framework/audio/Sound.h"
 #include "framework/testing/LogCapture.h"
 #include "shell/ZarnMPConfigFile.h"
-#include "tests/game/LogicTestApp.h"
+#include "tests/game/LogicDoubles.h"
 
 #include <string>
 #include <vector>
 
-using logictest::LogicWorld;
+using gameworld::GameWorld;
+using logictest::AddPlaying;
+using logictest::Doubles;
+using logictest::Room;
 
 namespace {
 
@@ -21,10 +24,10 @@ struct Seat {
     int points;
 };
 
-void FillRoom(LogicWorld& w, const std::vector<Seat>& seats, int team = 0) {
+void FillRoom(GameWorld& w, const std::vector<Seat>& seats, int team = 0) {
     for (const Seat& s : seats) {
         if (std::wstring(s.name) != L"anna")
-            w.AddPlayer(s.name, team);
+            AddPlaying(w, s.name, team);
         w.app._roster.SetIncludedInScoring(s.name, true);
         w.app._roster.SetPoints(s.name, s.points);
     }
@@ -35,7 +38,7 @@ void FillRoom(LogicWorld& w, const std::vector<Seat>& seats, int team = 0) {
     w.app._script->GetGameScreen()->PlayersChanged();
 }
 
-bool IsWinner(LogicWorld& w, const std::wstring& name) {
+bool IsWinner(GameWorld& w, const std::wstring& name) {
     for (const PlayerRecord& p : w.app._roster.players)
         if (p.name == name)
             return p.isWinner;
@@ -52,63 +55,63 @@ TEST(LogicScores, AnswerTimeByChoiceAndRound) {
     };
     const Case cases[] = {{1, false, 12}, {2, false, 15}, {3, false, 30}, {7, false, 15},
                           {1, true, 40},  {2, true, 45},  {3, true, 60},  {7, true, 45}};
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
     for (const Case& c : cases) {
         SCOPED_TRACE("choice " + std::to_string(c.choice) + (c.rushpot ? " rushpot" : ""));
-        w.logic->_answerTime = c.choice;
-        w.logic->_rushpotRound = c.rushpot;
-        EXPECT_EQ(w.logic->GetAnswerTime(), c.seconds);
+        Doubles(w)->_answerTime = c.choice;
+        Doubles(w)->_rushpotRound = c.rushpot;
+        EXPECT_EQ(Doubles(w)->GetAnswerTime(), c.seconds);
     }
 }
 
 TEST(LogicScores, TeamTotalsAndAverages) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
     FillRoom(w, {{L"anna", 0}, {L"bob", 0}, {L"cleo", 0}}, 0);
-    w.AddPlayer(L"dave", 1);
-    w.AddPlayer(L"erin", 1); // blue, not included in scoring
+    AddPlaying(w, L"dave", 1);
+    AddPlaying(w, L"erin", 1); // blue, not included in scoring
     w.app._roster.SetIncludedInScoring(L"dave", true);
     w.app._roster.redTotal = 250;
     w.app._roster.blueTotal = 77;
 
-    EXPECT_EQ(w.logic->GetTeamTotal(0), 250);
-    EXPECT_EQ(w.logic->GetTeamTotal(1), 77);
-    EXPECT_EQ(w.logic->GetTeamTotal(5), 77) << "any team but 0 is blue";
-    EXPECT_EQ(w.logic->GetTeamPlayerCount(0), 3);
-    EXPECT_EQ(w.logic->GetTeamPlayerCount(1), 1);
-    EXPECT_EQ(w.logic->GetTeamAverage(0), 83);
-    EXPECT_EQ(w.logic->GetTeamAverage(1), 77);
+    EXPECT_EQ(Doubles(w)->GetTeamTotal(0), 250);
+    EXPECT_EQ(Doubles(w)->GetTeamTotal(1), 77);
+    EXPECT_EQ(Doubles(w)->GetTeamTotal(5), 77) << "any team but 0 is blue";
+    EXPECT_EQ(Doubles(w)->GetTeamPlayerCount(0), 3);
+    EXPECT_EQ(Doubles(w)->GetTeamPlayerCount(1), 1);
+    EXPECT_EQ(Doubles(w)->GetTeamAverage(0), 83);
+    EXPECT_EQ(Doubles(w)->GetTeamAverage(1), 77);
 
     // A team without included players averages 0.
     w.app._roster.SetIncludedInScoring(L"dave", false);
-    EXPECT_EQ(w.logic->GetTeamAverage(1), 0);
+    EXPECT_EQ(Doubles(w)->GetTeamAverage(1), 0);
 }
 
 TEST(LogicScores, TeamWinnersAndTheWinnerFlag) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
     FillRoom(w, {{L"anna", 0}, {L"bob", 0}}, 0);
-    w.AddPlayer(L"dave", 1);
-    w.AddPlayer(L"erin", 1);
+    AddPlaying(w, L"dave", 1);
+    AddPlaying(w, L"erin", 1);
     w.app._roster.SetIncludedInScoring(L"dave", true);
 
-    w.logic->SetTeamWinners(1, true);
-    EXPECT_TRUE(w.logic->GetPlayerRecordFlag(L"dave"));
+    Doubles(w)->SetTeamWinners(1, true);
+    EXPECT_TRUE(Doubles(w)->GetPlayerRecordFlag(L"dave"));
     EXPECT_FALSE(IsWinner(w, L"erin")) << "not included in scoring";
-    EXPECT_FALSE(w.logic->GetPlayerRecordFlag(L"anna"));
+    EXPECT_FALSE(Doubles(w)->GetPlayerRecordFlag(L"anna"));
 
-    w.logic->SetTeamWinners(0, true);
-    w.logic->SetTeamWinners(1, false);
-    EXPECT_TRUE(w.logic->GetPlayerRecordFlag(L"anna"));
-    EXPECT_TRUE(w.logic->GetPlayerRecordFlag(L"bob"));
-    EXPECT_FALSE(w.logic->GetPlayerRecordFlag(L"dave"));
+    Doubles(w)->SetTeamWinners(0, true);
+    Doubles(w)->SetTeamWinners(1, false);
+    EXPECT_TRUE(Doubles(w)->GetPlayerRecordFlag(L"anna"));
+    EXPECT_TRUE(Doubles(w)->GetPlayerRecordFlag(L"bob"));
+    EXPECT_FALSE(Doubles(w)->GetPlayerRecordFlag(L"dave"));
 
     // Only included players of the player's own team count; names compare exactly.
     w.app._roster.SetIncludedInScoring(L"bob", false);
-    EXPECT_FALSE(w.logic->GetPlayerRecordFlag(L"bob"));
-    EXPECT_FALSE(w.logic->GetPlayerRecordFlag(L"Anna"));
-    EXPECT_FALSE(w.logic->GetPlayerRecordFlag(L"nobody"));
+    EXPECT_FALSE(Doubles(w)->GetPlayerRecordFlag(L"bob"));
+    EXPECT_FALSE(Doubles(w)->GetPlayerRecordFlag(L"Anna"));
+    EXPECT_FALSE(Doubles(w)->GetPlayerRecordFlag(L"nobody"));
 }
 
 TEST(LogicScores, SoloWinnersAreTheUpperHalf) {
@@ -127,14 +130,14 @@ TEST(LogicScores, SoloWinnersAreTheUpperHalf) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LogicWorld w;
+        GameWorld w{Room()};
         ASSERT_TRUE(w.booted);
         FillRoom(w, c.seats);
         // Old flags are replaced, not kept.
         for (const Seat& s : c.seats)
             w.app._roster.SetWinner(s.name, true);
         fw::test::LogCapture log;
-        w.logic->SetSoloWinners();
+        Doubles(w)->SetSoloWinners();
         EXPECT_TRUE(log.Contains(L"ZarnLogic::SetSoloWinners()"));
         for (size_t i = 0; i < c.seats.size(); ++i) {
             SCOPED_TRACE(Debug::WS2S(c.seats[i].name));
@@ -158,22 +161,22 @@ TEST(LogicScores, LonePlayerAgainstTheExpectedScore) {
     const Case cases[] = {{300, 300, true, 299}, {301, 300, true, 300}, {299, 300, false, 300}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.score) + " vs " + std::to_string(c.expected));
-        LogicWorld w;
+        GameWorld w{Room()};
         ASSERT_TRUE(w.booted);
         FillRoom(w, {{L"anna", c.score}});
         w.app._roster.SetWinner(L"anna", !c.won);
-        w.logic->_playerScore = c.score;
-        w.logic->_expectedTotal = c.expected;
-        w.logic->SetSoloWinners();
+        Doubles(w)->_playerScore = c.score;
+        Doubles(w)->_expectedTotal = c.expected;
+        Doubles(w)->SetSoloWinners();
         EXPECT_EQ(IsWinner(w, L"anna"), c.won);
-        EXPECT_EQ(w.logic->_expectedTotal, c.expectedAfter);
+        EXPECT_EQ(Doubles(w)->_expectedTotal, c.expectedAfter);
     }
 }
 
 TEST(LogicScores, SoloWinnersOfAnEmptyRoomChangeNothing) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
-    w.logic->SetSoloWinners();
+    Doubles(w)->SetSoloWinners();
     EXPECT_FALSE(IsWinner(w, L"anna"));
 }
 
@@ -193,19 +196,19 @@ TEST(LogicScores, LocalPlayerLeading) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LogicWorld w;
+        GameWorld w{Room()};
         ASSERT_TRUE(w.booted);
         FillRoom(w, c.seats);
-        w.logic->_expectedTotal = c.expected;
-        EXPECT_EQ(w.logic->IsLocalPlayerLeading(), c.leading);
+        Doubles(w)->_expectedTotal = c.expected;
+        EXPECT_EQ(Doubles(w)->IsLocalPlayerLeading(), c.leading);
     }
 
     // A player out of scoring does not count.
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
     FillRoom(w, {{L"anna", 10}, {L"bob", 5}, {L"cleo", 90}});
     w.app._roster.SetIncludedInScoring(L"cleo", false);
-    EXPECT_TRUE(w.logic->IsLocalPlayerLeading());
+    EXPECT_TRUE(Doubles(w)->IsLocalPlayerLeading());
 }
 
 TEST(LogicScores, WrongAnswersAreListedFilteredByTheSetting) {
@@ -217,15 +220,15 @@ TEST(LogicScores, WrongAnswersAreListedFilteredByTheSetting) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.enabled);
         testsupport::PrivateRunTree tree; // the setting is saved into cfg/ZarnMP.cfg
-        LogicWorld w;
+        GameWorld w{Room()};
         ASSERT_TRUE(w.booted);
         ZarnMPConfigFile* config = w.app.GetConfig();
         ASSERT_NE(config, nullptr);
         config->Write(L"cussfilter", L"enabled", c.enabled);
-        w.logic->ShowAnswerAsChat(L"anna", L"you ass SAYS");
-        w.logic->ShowAnswerAsChat(L"anna", L"hello");
-        ASSERT_EQ(w.logic->_roundProgress.size(), 2u);
-        const std::wstring& line = w.logic->_roundProgress[0];
+        Doubles(w)->ShowAnswerAsChat(L"anna", L"you ass SAYS");
+        Doubles(w)->ShowAnswerAsChat(L"anna", L"hello");
+        ASSERT_EQ(Doubles(w)->_roundProgress.size(), 2u);
+        const std::wstring& line = Doubles(w)->_roundProgress[0];
         ASSERT_EQ(line.size(), std::wstring(c.stored).size());
         if (c.enabled) {
             // The symbols are drawn at random: only their places are fixed.
@@ -235,15 +238,15 @@ TEST(LogicScores, WrongAnswersAreListedFilteredByTheSetting) {
         } else {
             EXPECT_EQ(line, c.stored);
         }
-        EXPECT_EQ(w.logic->_roundProgress[1], L"anna: hello");
+        EXPECT_EQ(Doubles(w)->_roundProgress[1], L"anna: hello");
 
-        w.logic->ClearRoundProgress();
-        EXPECT_TRUE(w.logic->_roundProgress.empty());
+        Doubles(w)->ClearRoundProgress();
+        EXPECT_TRUE(Doubles(w)->_roundProgress.empty());
     }
 }
 
 TEST(LogicScores, PromptsComeFromTheFirstSetThenTheSecond) {
-    LogicWorld w;
+    GameWorld w{Room()};
     ASSERT_TRUE(w.booted);
     Sound::Define(L"T_PROMPT_A", {L"sounds/vo/a1.wav", L"sounds/vo/a2.wav"}, 500);
     Sound::Define(L"T_PROMPT_B", {L"sounds/vo/b1.wav", L"sounds/vo/b2.wav"}, 500);
@@ -256,43 +259,43 @@ TEST(LogicScores, PromptsComeFromTheFirstSetThenTheSecond) {
         return files;
     };
 
-    w.logic->PlayThinkMusic(L"VO_PLAYERWAITROUND", L"T_PROMPT_A", L"T_PROMPT_B");
-    const int music = w.logic->_thinkChannel;
+    Doubles(w)->PlayThinkMusic(L"VO_PLAYERWAITROUND", L"T_PROMPT_A", L"T_PROMPT_B");
+    const int music = Doubles(w)->_thinkChannel;
     EXPECT_GE(music, 0);
     EXPECT_TRUE(w.Played(L"VO_PLAYERWAITROUND"));
-    w.Wait(12000);
+    w.Run(12000);
     EXPECT_TRUE(prompts().empty()) << "no prompt before the interval has passed";
-    w.Wait(1);
+    w.Run(1);
     for (int i = 0; i < 4; ++i)
-        w.Wait(12001);
+        w.Run(12001);
     const std::vector<std::wstring> first = {L"sounds/vo/a1.wav", L"sounds/vo/a2.wav", L"sounds/vo/a1.wav",
                                              L"sounds/vo/b1.wav", L"sounds/vo/b2.wav"};
     EXPECT_EQ(prompts(), first);
-    EXPECT_EQ(w.logic->_waitReminderCount, 5);
+    EXPECT_EQ(Doubles(w)->_waitReminderCount, 5);
 
     Audio::ClearPlayedSounds();
-    w.logic->StopThinkMusic(false);
-    EXPECT_EQ(w.logic->_thinkChannel, -2);
+    Doubles(w)->StopThinkMusic(false);
+    EXPECT_EQ(Doubles(w)->_thinkChannel, -2);
     EXPECT_FALSE(w.Played(L"AU_WIN_MUSIC"));
-    EXPECT_TRUE(w.logic->_waitReminder.empty());
-    EXPECT_TRUE(w.logic->_waitReminderLate.empty());
-    w.Wait(30000);
+    EXPECT_TRUE(Doubles(w)->_waitReminder.empty());
+    EXPECT_TRUE(Doubles(w)->_waitReminderLate.empty());
+    w.Run(30000);
     EXPECT_TRUE(prompts().empty()) << "prompting stops with the music";
 
     // A new wait starts the first set over.
-    w.logic->PlayThinkMusic(L"VO_PLAYERWAITROUND", L"T_PROMPT_A", L"T_PROMPT_B");
-    w.Wait(12001);
+    Doubles(w)->PlayThinkMusic(L"VO_PLAYERWAITROUND", L"T_PROMPT_A", L"T_PROMPT_B");
+    w.Run(12001);
     EXPECT_EQ(prompts(), std::vector<std::wstring>{L"sounds/vo/a1.wav"});
 
     Audio::ClearPlayedSounds();
-    w.logic->StopThinkMusic(true);
+    Doubles(w)->StopThinkMusic(true);
     EXPECT_TRUE(w.Played(L"AU_WIN_MUSIC"));
 
     // Without music playing the prompts still stop and nothing fades or plays.
     Audio::ClearPlayedSounds();
-    w.logic->_waitReminder = L"T_PROMPT_A";
-    w.logic->StopThinkMusic(true);
-    EXPECT_TRUE(w.logic->_waitReminder.empty());
+    Doubles(w)->_waitReminder = L"T_PROMPT_A";
+    Doubles(w)->StopThinkMusic(true);
+    EXPECT_TRUE(Doubles(w)->_waitReminder.empty());
     EXPECT_FALSE(w.Played(L"AU_WIN_MUSIC"));
-    EXPECT_EQ(w.logic->_thinkChannel, -2);
+    EXPECT_EQ(Doubles(w)->_thinkChannel, -2);
 }

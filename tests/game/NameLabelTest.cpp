@@ -1,10 +1,12 @@
 // The play round's name label: the shown name, the team frame, the text following it.
-#include "tests/game/BoardTestApp.h"
+#include "tests/game/BoardRecorders.h"
 
 #include "framework/cast/CastMemberTextImage.h"
 #include "game/CastMemberNameLabel.h"
 
-using boardtest::BoardApp;
+using gameworld::GameWorld;
+using boardtest::RecordingLogic;
+using boardtest::Recorder;
 using boardtest::FrameOf;
 
 TEST(NameLabel, ShownNameAndTeamFrame) {
@@ -20,7 +22,7 @@ TEST(NameLabel, ShownNameAndTeamFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Debug::WS2S(c.name));
-        BoardApp b;
+        GameWorld b;
         ASSERT_TRUE(b.booted);
         if (c.team != -2)
             b.AddPlayer(c.name, c.team);
@@ -32,14 +34,14 @@ TEST(NameLabel, ShownNameAndTeamFrame) {
         label.StartAnimation(0);
         label.SetTeamColor();
         EXPECT_EQ(FrameOf(&label), std::make_pair(0, c.frameRow));
-        b.Frames(30);
+        b.Step(30);
         EXPECT_EQ(FrameOf(&label), std::make_pair(0, c.frameRow)) << "state 0 keeps the team frame";
         label.DeleteText();
     }
 }
 
 TEST(NameLabel, SetNameChangesTheLookupNotTheText) {
-    BoardApp b;
+    GameWorld b;
     ASSERT_TRUE(b.booted);
     b.AddPlayer(L"anna", 0);
     b.AddPlayer(L"bert", 1);
@@ -55,7 +57,7 @@ TEST(NameLabel, SetNameChangesTheLookupNotTheText) {
 }
 
 TEST(NameLabel, TextFollowsAndMoveOverStates) {
-    BoardApp b;
+    GameWorld b;
     ASSERT_TRUE(b.booted);
     CastMemberNameLabel label(b.app._script, L"anna", L"cfg/animations/playernameback.cfg", nullptr, nullptr);
     EXPECT_EQ(label.GetRemoveListener(), static_cast<RemoveListener*>(b.app._script));
@@ -77,19 +79,19 @@ TEST(NameLabel, TextFollowsAndMoveOverStates) {
     std::vector<int> states;
     for (int which = 0; which < 5; ++which) {
         label.MoveOver(which);
-        b.Frame();
+        b.Step();
         states.push_back(label.GetState());
     }
     EXPECT_EQ(states, (std::vector<int>{11, 12, 13, 14, 15}));
     for (int which : {-1, 5}) {
         label.MoveOver(which);
-        b.Frame();
+        b.Step();
         EXPECT_EQ(label.GetState(), 15);
         EXPECT_EQ(label.GetNextState(), -1);
     }
     // The end of a move brings the text to the final place.
     label.MoveOver(0);
-    b.Frames(40);
+    b.Step(40);
     EXPECT_EQ(std::make_pair(label.GetX(), label.GetY()), std::make_pair(20, 505));
     EXPECT_EQ(std::make_pair(text->GetX(), text->GetY()), std::make_pair(32, 514));
 

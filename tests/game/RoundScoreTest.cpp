@@ -1,10 +1,12 @@
 // The round score's count-up and its transfer into a game score, step by step.
-#include "tests/game/BoardTestApp.h"
+#include "tests/game/BoardRecorders.h"
 
 #include "game/CastMemberGameScore.h"
 #include "game/CastMemberRoundScore.h"
 
-using boardtest::BoardApp;
+using gameworld::GameWorld;
+using boardtest::RecordingLogic;
+using boardtest::Recorder;
 using boardtest::CueRecorder;
 using boardtest::FrameOf;
 
@@ -17,12 +19,12 @@ struct Counted {
 };
 
 // Frames until the widget reaches the finished state, keeping every step and tick.
-Counted RunUntil(BoardApp& b, CastMemberRoundScore& w, int finishedState) {
+Counted RunUntil(GameWorld& b, CastMemberRoundScore& w, int finishedState) {
     Counted r;
     size_t seen = Audio::PlayedSounds().size();
     int last = w.GetScore();
     for (int i = 0; i < 3000; ++i) {
-        b.Frame();
+        b.Step();
         if (w.GetScore() != last) {
             last = w.GetScore();
             r.steps.push_back(last);
@@ -63,13 +65,13 @@ TEST(RoundScore, AddPointsCountsUpStepByStep) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count * 100 + c.step);
-        BoardApp b;
+        GameWorld b;
         ASSERT_TRUE(b.booted);
         CueRecorder cues;
         CastMemberRoundScore w(b.app._script, L"cfg/animations/roundscore.cfg", &cues, nullptr);
         w.SetScore(c.start);
         w.StartAnimation(0);
-        ASSERT_TRUE(b.FramesUntil([&] { return cues.Count(true, 13, 1) == 1; }, 100));
+        ASSERT_TRUE(b.harness.RunUntil([&] { return cues.Count(true, 13, 1) == 1; }, 100));
         Audio::ClearPlayedSounds();
 
         w.AddPoints(c.count, c.step);
@@ -78,13 +80,13 @@ TEST(RoundScore, AddPointsCountsUpStepByStep) {
         EXPECT_EQ(r.steps, c.steps);
         EXPECT_EQ(r.sounds, c.sounds);
         EXPECT_EQ(w.GetPending(), 0);
-        ASSERT_TRUE(b.FramesUntil([&] { return cues.Count(true, 13, 2) == 1; }, 100)) << "cue point 2: done";
+        ASSERT_TRUE(b.harness.RunUntil([&] { return cues.Count(true, 13, 2) == 1; }, 100)) << "cue point 2: done";
         w.DeleteDigits();
     }
 }
 
 TEST(RoundScore, StepTimeSpreadsTheCountAndNeverFallsToZero) {
-    BoardApp b;
+    GameWorld b;
     ASSERT_TRUE(b.booted);
     CastMemberRoundScore w(b.app._script, L"cfg/animations/roundscore.cfg", nullptr, nullptr);
     struct Case {
@@ -100,7 +102,7 @@ TEST(RoundScore, StepTimeSpreadsTheCountAndNeverFallsToZero) {
 }
 
 TEST(RoundScore, TransferPointsCountsDownIntoAGameScore) {
-    BoardApp b;
+    GameWorld b;
     ASSERT_TRUE(b.booted);
     CastMemberGameScore target(nullptr, L"anna", L"cfg/animations/gamescoreplayer.cfg", nullptr, nullptr);
     target.SetScore(40);
@@ -120,7 +122,7 @@ TEST(RoundScore, TransferPointsCountsDownIntoAGameScore) {
         new CastMemberGameScore(nullptr, L"", L"cfg/animations/gamescoreaverage.cfg", nullptr, nullptr);
     w.SetScore(5);
     w.TransferPoints(gone);
-    b.Frames(2);
+    b.Step(2);
     gone->DeleteChildren();
     Cast::SafeDelete(gone);
     const Counted rest = RunUntil(b, w, CastMemberRoundScore::TRANSFER_DONE_STATE);
@@ -131,7 +133,7 @@ TEST(RoundScore, TransferPointsCountsDownIntoAGameScore) {
 }
 
 TEST(RoundScore, DigitsFollowAndGoOnce) {
-    BoardApp b;
+    GameWorld b;
     ASSERT_TRUE(b.booted);
     CastMemberRoundScore w(b.app._script, L"cfg/animations/roundscore.cfg", nullptr, nullptr);
     EXPECT_EQ(w.GetRemoveListener(), static_cast<RemoveListener*>(b.app._script));
@@ -148,6 +150,6 @@ TEST(RoundScore, DigitsFollowAndGoOnce) {
     }
     w.DeleteDigits();
     w.DeleteDigits();
-    EXPECT_EQ(b.Count(L"CastMemberRoundScore::_onesDigit"), 0);
+    EXPECT_EQ(b.CountMembers(L"CastMemberRoundScore::_onesDigit"), 0);
     w.Move(0, 0, true);
 }

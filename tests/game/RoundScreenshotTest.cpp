@@ -4,19 +4,23 @@
 // (question, board with revealed answers, round score, countdown),
 // round-strike.png (the strike mark), summary.png (score lists, team panels).
 // ROUND_SHOT_DIR keeps the pictures somewhere to look at.
-#include "tests/game/RoundTestApp.h"
+#include "tests/game/RoundRecorders.h"
 
 #include "framework/cast/CastMemberTextImage.h"
 #include "framework/gfx/Canvas.h"
 #include "tests/support/ScreenShots.h"
 
-using roundtest::RoundWorld;
+using gameworld::GameWorld;
+using gameworld::QuestionTopFirst;
+using roundtest::Room;
+using roundtest::RoundLogic;
+using roundtest::Summary;
 
 namespace {
 
 fw::test::Options ShotOptions() { return shots::WindowOptions("ROUND_SHOT_X11"); }
 
-void ExpectShot(RoundWorld& w, const std::string& name) {
+void ExpectShot(GameWorld& w, const std::string& name) {
     const std::string path = shots::Path("ROUND_SHOT_DIR", "ROUND_SHOT_X11", name);
     ASSERT_TRUE(w.Shot(path));
     shots::ExpectSaved(path);
@@ -28,7 +32,8 @@ const std::vector<std::pair<std::string, int>> kFive = {
 } // namespace
 
 TEST(RoundScreenshot, ARoundInPlay) {
-    RoundWorld w(ShotOptions(), 1);
+    GameWorld w{Room(false, ShotOptions())};
+    w.UseLogic<RoundLogic>();
     ASSERT_TRUE(w.booted);
     for (const wchar_t* name : {L"anna", L"bob", L"cid"})
         w.AddPlayer(name, 0);
@@ -36,32 +41,33 @@ TEST(RoundScreenshot, ARoundInPlay) {
     w.app._roster.SetPoints(L"cid", 12);
     w.logic->_round = 3;
     w.logic->_roundIndex = w.logic->_questionCount = 2;
-    w.GiveQuestion(kFive);
+    w.Deliver(QuestionTopFirst(kFive));
     w.logic->ChangeState(ZarnLogic::PLAY_ROUND_STATE);
-    ASSERT_TRUE(w.Until([&] { return w.InRoundState(5); }));
+    ASSERT_TRUE(w.RunUntil([&] { return (w.ScriptState() == 5); }));
     ExpectShot(w, "round-intro");
-    ASSERT_TRUE(w.Until([&] { return w.InRoundState(9); }));
+    ASSERT_TRUE(w.RunUntil([&] { return (w.ScriptState() == 9); }));
     ExpectShot(w, "round-doubled");
-    ASSERT_TRUE(w.Until([&] { return w.InRoundState(LogicRound::ANSWERING); }));
+    ASSERT_TRUE(w.RunUntil([&] { return (w.ScriptState() == LogicRound::ANSWERING); }));
     w.Answer(L"spoons");
-    ASSERT_TRUE(w.Next(LogicRound::ANSWERING));
+    ASSERT_TRUE(w.NextScript(LogicRound::ANSWERING));
     w.Answer(L"rubber bands");
-    ASSERT_TRUE(w.Next(LogicRound::ANSWERING));
+    ASSERT_TRUE(w.NextScript(LogicRound::ANSWERING));
     w.Answer(L"forks");
-    ASSERT_TRUE(w.Until([&] { return w.InRoundState(33); }));
+    ASSERT_TRUE(w.RunUntil([&] { return (w.ScriptState() == 33); }));
     w.Run(300);
     ExpectShot(w, "round-strike");
-    ASSERT_TRUE(w.Next(LogicRound::ANSWERING));
+    ASSERT_TRUE(w.NextScript(LogicRound::ANSWERING));
     w.logic->GetAnswerInput()->SetText(L"BATT");
     w.Run(1500);
     ExpectShot(w, "round-answering");
     EXPECT_EQ(w.logic->_topAnswerTexts[1]->GetText(), L"SPOONS");
     EXPECT_EQ(w.logic->_topAnswerTexts[3]->GetText(), L"RUBBER BANDS");
-    EXPECT_EQ(w.logic->Round()->GetStrikes(), 1);
+    EXPECT_EQ(w.ScriptAs<LogicRound>()->GetStrikes(), 1);
 }
 
 TEST(RoundScreenshot, ATeamSummary) {
-    RoundWorld w(ShotOptions(), 2);
+    GameWorld w{Room(true, ShotOptions())};
+    w.UseLogic<RoundLogic>();
     ASSERT_TRUE(w.booted);
     w.AddPlayer(L"anna", 0);
     w.AddPlayer(L"cid", 0);
@@ -69,31 +75,31 @@ TEST(RoundScreenshot, ATeamSummary) {
     w.AddPlayer(L"eve", 1);
     w.logic->_teamScores[0] = 40;
     w.logic->_teamScores[1] = 55;
-    w.GiveQuestion(kFive);
+    w.Deliver(QuestionTopFirst(kFive));
     // anna plays the round: the top answer, then three passes; the others' finds come as "ra".
     w.logic->ChangeState(ZarnLogic::PLAY_ROUND_STATE);
-    ASSERT_TRUE(w.Until([&] { return w.InRoundState(LogicRound::ANSWERING); }));
+    ASSERT_TRUE(w.RunUntil([&] { return (w.ScriptState() == LogicRound::ANSWERING); }));
     w.Answer(L"spoons");
-    ASSERT_TRUE(w.Next(LogicRound::ANSWERING));
+    ASSERT_TRUE(w.NextScript(LogicRound::ANSWERING));
     for (int pass = 0; pass < 3; ++pass) {
-        w.logic->PassPressed();
-        ASSERT_TRUE(w.Next(pass < 2 ? LogicRound::ANSWERING : LogicRound::END));
+        w.PressPass();
+        ASSERT_TRUE(w.NextScript(pass < 2 ? LogicRound::ANSWERING : LogicRound::END));
     }
     for (const auto& [name, answer] : std::vector<std::pair<std::wstring, std::wstring>>{
              {L"cid", L"A1"}, {L"cid", L"A3"}, {L"bob", L"A2"}, {L"eve", L"A1"}, {L"eve", L"A4"}})
         w.logic->ReceiveRightAnswer(name, L"Q1", answer);
     w.logic->ReceiveAllPlayersFinished({L"apf"});
     // The board fully revealed, the finders highlighted.
-    ASSERT_TRUE(w.Until([&] { return w.logic->Summary() && w.logic->Summary()->GetState() == 18; }, 400000));
+    ASSERT_TRUE(w.RunUntil([&] { return Summary(w) && Summary(w)->GetState() == 18; }, 400000));
     ExpectShot(w, "summary-board");
     // Both teams' averages on their panels.
-    ASSERT_TRUE(w.Until(
-        [&] { return w.logic->Summary()->GetState() == 28 && w.harness.LogContains(L"on team 1"); }, 400000));
+    ASSERT_TRUE(w.RunUntil(
+        [&] { return Summary(w)->GetState() == 28 && w.harness.LogContains(L"on team 1"); }, 400000));
     w.Run(600);
     ExpectShot(w, "summary");
-    EXPECT_EQ(w.logic->Summary()->GetAvgScoreText(0)->GetText(), L"39") << "(31 + 31 + 17) / 2";
-    EXPECT_EQ(w.logic->Summary()->GetAvgScoreText(1)->GetText(), L"32") << "(22 + 31 + 12) / 2";
-    ASSERT_TRUE(w.Until([&] { return w.logic->GetState() == ZarnLogic::FINISH_ROUND_STATE; }, 400000));
+    EXPECT_EQ(Summary(w)->GetAvgScoreText(0)->GetText(), L"39") << "(31 + 31 + 17) / 2";
+    EXPECT_EQ(Summary(w)->GetAvgScoreText(1)->GetText(), L"32") << "(22 + 31 + 12) / 2";
+    ASSERT_TRUE(w.RunUntil([&] { return w.logic->GetState() == ZarnLogic::FINISH_ROUND_STATE; }, 400000));
     EXPECT_EQ(w.logic->_teamScores[0], 79);
     EXPECT_EQ(w.logic->_teamScores[1], 87);
 }

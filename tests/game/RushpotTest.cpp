@@ -236,8 +236,9 @@ TEST_F(RushpotTest, ExpiryEndsThePanelWhatTheFrameAlsoTakes) {
         int after;
         bool pass;
     };
-    for (const Case& c : {Case{"answer in the expiry's frame", 0, false}, Case{"answer a frame later", 1, false},
-                          Case{"pass a frame later", 1, true}}) {
+    // Input a frame before the expiry's frame, in it and a frame after.
+    for (const Case& c : {Case{"answer a frame before", -1, false}, Case{"answer in the expiry's frame", 0, false},
+                          Case{"answer a frame later", 1, false}, Case{"pass a frame later", 1, true}}) {
         SCOPED_TRACE(c.name);
         GameWorld world{{fw::test::Options(), 1, true, 0}};
         ASSERT_TRUE(world.booted);
@@ -254,19 +255,21 @@ TEST_F(RushpotTest, ExpiryEndsThePanelWhatTheFrameAlsoTakes) {
         ASSERT_EQ(rp->GetState(), 18);
         // The notice is due 100 ms on: the fourth frame of 28 ms takes it.
         world.Step(3 + c.after);
-        ASSERT_EQ(clock->GetNextState() == timeUp, c.after == 0) << "the time runs out in the input's frame or before";
+        ASSERT_EQ(clock->GetNextState() == timeUp, c.after <= 0) << "the time runs out in the input's frame or before";
         if (c.pass)
             world.harness.Click(world.logic->GetPassButton()->GetX() + 10, world.logic->GetPassButton()->GetY() + 10);
         else
             world.Type(L"apple\n");
         world.Step();
+        if (c.after < 0)
+            world.Step(-c.after);
         ASSERT_NE(clock->GetNextState(), timeUp) << "the time has run out";
         ASSERT_TRUE(world.RunUntil([&] { return rp->GetState() >= 23; }, 3 * world.FrameMs()))
             << "the panel goes on in state " << rp->GetState();
         EXPECT_FALSE(world.logic->IsAnswerInputEnabled());
         EXPECT_EQ(clock->GetState(), 100);
-        EXPECT_EQ(rp->GetText(1, 0)->_textMark, c.after == 0 ? 2 : 0) << "only the answer before 00 counts";
-        EXPECT_EQ(rp->GetText(1, 0)->GetText(), c.after == 0 ? L"APPLE" : L"");
+        EXPECT_EQ(rp->GetText(1, 0)->_textMark, c.after <= 0 ? 2 : 0) << "only the answer before 00 counts";
+        EXPECT_EQ(rp->GetText(1, 0)->GetText(), c.after <= 0 ? L"APPLE" : L"");
     }
 }
 

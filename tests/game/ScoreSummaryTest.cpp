@@ -2,7 +2,7 @@
 // who found each answer and what is said about it, the team averages, the winners after
 // round 4 and the clean sweeps.
 
-#include "tests/game/RoundTestApp.h"
+#include "tests/game/RoundRecorders.h"
 
 #include "framework/audio/Sound.h"
 #include "framework/cast/CastMemberTextImage.h"
@@ -11,7 +11,11 @@
 
 #include <cwchar>
 
-using roundtest::RoundWorld;
+using gameworld::GameWorld;
+using gameworld::QuestionTopFirst;
+using roundtest::Room;
+using roundtest::RoundLogic;
+using roundtest::Summary;
 
 namespace {
 
@@ -26,16 +30,16 @@ struct Player {
 
 // The room, the round's question made current and each player's found answers marked as the
 // round left them; the local player's finds are on the board.
-void SetUpRound(RoundWorld& w, int round, bool team, const std::vector<Player>& players,
+void SetUpRound(GameWorld& w, int round, bool team, const std::vector<Player>& players,
                 const std::vector<std::pair<std::string, int>>& answers = kThree) {
-    w.SetTeamMode(team);
+    EXPECT_EQ(w.app._script->_teamMode, team) << "the room's lobby";
     for (const Player& p : players) {
         w.AddPlayer(p.name, p.team);
         w.app._roster.SetPoints(p.name, p.points);
     }
     w.logic->_round = round;
     w.logic->_roundIndex = w.logic->_questionCount = round - 1;
-    w.GiveQuestion(answers);
+    w.Deliver(QuestionTopFirst(answers));
     ASSERT_TRUE(w.logic->AdvanceQuestionSlot());
     for (const Player& p : players)
         for (int a : p.found) {
@@ -46,12 +50,12 @@ void SetUpRound(RoundWorld& w, int round, bool team, const std::vector<Player>& 
 }
 
 // Runs the summary from the logic's state 6 to its end (the logic in state 7).
-bool RunSummary(RoundWorld& w) {
+bool RunSummary(GameWorld& w) {
     w.logic->ChangeState(ZarnLogic::SCORE_SUMMARY_STATE);
-    return w.Until([&] { return w.logic->GetState() == ZarnLogic::FINISH_ROUND_STATE; }, 400000);
+    return w.RunUntil([&] { return w.logic->GetState() == ZarnLogic::FINISH_ROUND_STATE; }, 400000);
 }
 
-int Points(RoundWorld& w, const std::wstring& name) {
+int Points(GameWorld& w, const std::wstring& name) {
     return w.app._roster.GetPoints(name);
 }
 
@@ -93,7 +97,8 @@ TEST(ScoreSummary, PathsByPlayModeAndGame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RoundWorld w;
+        GameWorld w{Room(c.team)};
+        w.UseLogic<RoundLogic>();
         ASSERT_TRUE(w.booted);
         std::vector<Player> players = {{L"anna", 0, {1}, 40}};
         if (!c.single) {
@@ -104,7 +109,6 @@ TEST(ScoreSummary, PathsByPlayModeAndGame) {
         w.logic->_joinSummary = c.mode == 2;
         if (c.mode == 2) {
             // The question comes only once the summary waits for it.
-            w.SetTeamMode(c.team);
             for (const Player& p : players)
                 w.AddPlayer(p.name, p.team);
             w.logic->_round = c.round;
@@ -112,20 +116,20 @@ TEST(ScoreSummary, PathsByPlayModeAndGame) {
             w.logic->_allRevealed = true; // left over from an earlier round
             w.logic->ChangeState(ZarnLogic::SCORE_SUMMARY_STATE);
             w.Run(1000);
-            ASSERT_NE(w.logic->Summary(), nullptr);
-            EXPECT_GE(std::count(w.logic->Summary()->entered.begin(), w.logic->Summary()->entered.end(), 1),
+            ASSERT_NE(Summary(w), nullptr);
+            EXPECT_GE(std::count(Summary(w)->entered.begin(), Summary(w)->entered.end(), 1),
                       4)
                 << "state 1 repeats every 100 ms";
             EXPECT_FALSE(w.logic->_allRevealed);
-            w.GiveQuestion(kThree);
+            w.Deliver(QuestionTopFirst(kThree));
             ASSERT_TRUE(
-                w.Until([&] { return w.logic->GetState() == ZarnLogic::FINISH_ROUND_STATE; }, 400000));
+                w.RunUntil([&] { return w.logic->GetState() == ZarnLogic::FINISH_ROUND_STATE; }, 400000));
         } else {
             SetUpRound(w, c.round, c.team, players);
             ASSERT_TRUE(RunSummary(w));
         }
-        ASSERT_NE(w.logic->Summary(), nullptr);
-        EXPECT_EQ(Outline(w.logic->Summary()->entered), c.outline);
+        ASSERT_NE(Summary(w), nullptr);
+        EXPECT_EQ(Outline(Summary(w)->entered), c.outline);
         // The board is cleared on every path.
         for (int i = 1; i <= 3; ++i)
             EXPECT_EQ(w.logic->_topAnswerTexts[i]->_textMark, 0);
@@ -203,7 +207,8 @@ TEST(ScoreSummary, WhoFoundTheAnswer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RoundWorld w;
+        GameWorld w{Room(c.team)};
+        w.UseLogic<RoundLogic>();
         ASSERT_TRUE(w.booted);
         SetUpRound(w, 3, c.team, c.players);
         ASSERT_TRUE(RunSummary(w));
@@ -224,7 +229,8 @@ TEST(ScoreSummary, TeamAveragesAreAddedToTheGameTotals) {
     // Red: anna and cid earn 15 + 15 + 15 = 45 between them, 22 each on average.
     for (bool blueTeam : {true, false}) {
         SCOPED_TRACE(blueTeam ? "with a blue team" : "without blue players");
-        RoundWorld w;
+        GameWorld w{Room(true)};
+        w.UseLogic<RoundLogic>();
         ASSERT_TRUE(w.booted);
         std::vector<Player> players = {{L"anna", 0, {1, 2}}, {L"cid", 0, {1}}};
         if (blueTeam)
@@ -255,7 +261,8 @@ TEST(ScoreSummary, SoloWinnersAfterRoundFour) {
     const wchar_t* names[] = {L"anna", L"bob", L"cid", L"dan", L"eve"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.players);
-        RoundWorld w;
+        GameWorld w{Room(false)};
+        w.UseLogic<RoundLogic>();
         ASSERT_TRUE(w.booted);
         std::vector<Player> players;
         for (int i = 0; i < c.players; ++i)
@@ -269,7 +276,8 @@ TEST(ScoreSummary, SoloWinnersAfterRoundFour) {
 }
 
 TEST(ScoreSummary, TeamsTieAfterRoundFour) {
-    RoundWorld w;
+    GameWorld w{Room(true)};
+    w.UseLogic<RoundLogic>();
     ASSERT_TRUE(w.booted);
     w.logic->_teamScores[0] = w.logic->_teamScores[1] = 200;
     SetUpRound(w, 4, true, {{L"anna", 0, {1}}, {L"bob", 1, {1}}});
@@ -281,11 +289,12 @@ TEST(ScoreSummary, TeamsTieAfterRoundFour) {
     EXPECT_EQ(w.Played(L"AU_APPLAUSE_WITH_MUSIC"), 1);
     EXPECT_EQ(w.Played(L"VO_RED_RP_LOSE") + w.Played(L"VO_BLUE_RP_LOSE"), 0);
     // The average panels stay with the game totals on them.
-    EXPECT_EQ(w.logic->Summary()->GetAvgScoreText(0)->GetText(), std::to_wstring(w.logic->_teamScores[0]));
+    EXPECT_EQ(Summary(w)->GetAvgScoreText(0)->GetText(), std::to_wstring(w.logic->_teamScores[0]));
 }
 
 TEST(ScoreSummary, TheLosingTeamIsToldSo) {
-    RoundWorld w;
+    GameWorld w{Room(true)};
+    w.UseLogic<RoundLogic>();
     ASSERT_TRUE(w.booted);
     w.logic->_teamScores[0] = 100;
     w.logic->_teamScores[1] = 300;
@@ -308,7 +317,8 @@ TEST(ScoreSummary, CleanSweeps) {
         {{{L"anna", 0, {1, 2}}, {L"bob", 0, {3}}, {L"cid", 0, {}}}, nullptr},
     };
     for (const Case& c : cases) {
-        RoundWorld w;
+        GameWorld w{Room(false)};
+        w.UseLogic<RoundLogic>();
         ASSERT_TRUE(w.booted);
         SetUpRound(w, 2, false, c.players);
         ASSERT_TRUE(RunSummary(w));
@@ -319,7 +329,8 @@ TEST(ScoreSummary, CleanSweeps) {
 
 TEST(ScoreSummary, AFullBoardSaysNothingOfMissedAnswers) {
     for (bool all : {true, false}) {
-        RoundWorld w;
+        GameWorld w{Room(false)};
+        w.UseLogic<RoundLogic>();
         ASSERT_TRUE(w.booted);
         SetUpRound(w, 1, false,
                    {{L"anna", 0, all ? std::vector<int>{1, 2, 3} : std::vector<int>{1}}, {L"bob", 0, {}}});
@@ -335,7 +346,8 @@ TEST(ScoreSummary, AFullBoardSaysNothingOfMissedAnswers) {
 TEST(ScoreSummary, ALonePlayerAgainstTheExpectedScore) {
     for (int score : {120, 119}) {
         SCOPED_TRACE(score);
-        RoundWorld w;
+        GameWorld w{Room(false)};
+        w.UseLogic<RoundLogic>();
         ASSERT_TRUE(w.booted);
         SetUpRound(w, 4, false, {{L"anna", 0, {}}});
         w.logic->_playerScore = score;
@@ -354,7 +366,8 @@ TEST(ScoreSummary, FindersAreAwardedEvenWhenTheCountIsNotHeard) {
     // Without a recording the count's notice comes at once, before the award state's delay.
     for (bool team : {false, true}) {
         SCOPED_TRACE(team ? "team" : "solo");
-        RoundWorld w;
+        GameWorld w{Room(team)};
+        w.UseLogic<RoundLogic>();
         ASSERT_TRUE(w.booted);
         for (const wchar_t* id : {L"VO_SOLO_GOT_1", L"VO_RED_GOT_1", L"VO_BLUE_GOT_1"})
             Sound::Define(id, {L"sounds/vo/not-there.wav"});
@@ -364,7 +377,7 @@ TEST(ScoreSummary, FindersAreAwardedEvenWhenTheCountIsNotHeard) {
         ASSERT_TRUE(RunSummary(w));
         EXPECT_EQ(Points(w, L"bob"), 31);
         EXPECT_EQ(Points(w, L"cid"), 31);
-        const std::vector<int>& entered = w.logic->Summary()->entered;
+        const std::vector<int>& entered = Summary(w)->entered;
         EXPECT_NE(std::find(entered.begin(), entered.end(), 13), entered.end());
         if (team) {
             EXPECT_NE(std::find(entered.begin(), entered.end(), 15), entered.end());

@@ -2,7 +2,9 @@
 // players in the who's-there list with their avatars, the score lists dropped in, a few
 // chat lines. Drawn headless, or in a window when GAME_SHOT_X11 is set (under Xvfb);
 // ZARN_SHOTS keeps the pictures somewhere to look at.
-#include "tests/screens/GameScreenTestApp.h"
+#include "tests/support/GameWorld.h"
+
+#include "framework/gfx/Image.h"
 
 #include "framework/cast/CastMemberTextImage.h"
 #include "framework/gfx/Canvas.h"
@@ -17,7 +19,7 @@
 
 #include <cstdio>
 
-using gamescreentest::ScreenApp;
+using gameworld::GameWorld;
 
 namespace {
 
@@ -39,8 +41,8 @@ void GiveAvatar(GameScreen& screen, const std::wstring& name, const Color& skin,
     avatar->Show();
 }
 
-void ShowQuestion(ScreenApp& a) {
-    ZarnLogic* logic = a.MakeLogic();
+void ShowQuestion(GameWorld& a) {
+    ZarnLogic* logic = a.UseLogic<ZarnLogic>(false);
     logic->InitQuestionWordLayout();
     logic->InitAnims();
     auto* q = new QuestionRecord();
@@ -50,18 +52,18 @@ void ShowQuestion(ScreenApp& a) {
     logic->_currentQuestion = q;
     for (int i = 1; i <= 7; ++i)
         logic->_topAnswerBoxes[i]->StartAnimation(0);
-    a.Frames(40);
+    a.Step(40);
     logic->ShowQuestionWords();
     for (int i = 1; i <= q->GetWordCount(); ++i) {
         logic->PlaceQuestionWords(i);
-        a.Frame(static_cast<unsigned>(logic->GetQuestionWordRate()));
+        a.Run(static_cast<unsigned>(logic->GetQuestionWordRate()));
     }
     logic->_countdown->Start(20);
     logic->_countdown->StartAnimation(0);
     logic->_answerBox->StartAnimation(0);
     logic->_submitButton->StartAnimation(1);
     logic->_noAnswerButton->StartAnimation(1);
-    a.Frames(30);
+    a.Step(30);
 }
 
 struct Player {
@@ -72,7 +74,8 @@ struct Player {
 };
 
 void Shoot(int mode, const std::string& file) {
-    ScreenApp a(ShotOptions());
+    // The room's screen as the lobby lists its players, before the lobby connection.
+    GameWorld a{{ShotOptions(), mode == GameScreen::TEAM ? 2 : 1, false, 0, false}};
     ASSERT_TRUE(a.booted);
     fw::test::LogCapture log;
     a.app._script->_loginRecord = nullptr;
@@ -80,14 +83,19 @@ void Shoot(int mode, const std::string& file) {
                               {L"cleo", 0, 240, 999999},          {L"dave", 1, 60, 1200},
                               {L"erin", 0, 15, 305},              {L"fritz.longname", 1, 180, 77000},
                               {L"gus", 0, 0, 12}};
-    for (const Player& p : players)
-        a.AddPlayer(p.name, mode == GameScreen::TEAM ? p.team : -1, p.points, p.lobbyPoints);
+    for (const Player& p : players) {
+        a.app._listener.receivedMatcherLobbyAdd(Debug::WS2S(p.name), 0, mode == GameScreen::TEAM ? p.team : -1,
+                                                p.lobbyPoints, 0, p.points);
+        a.app._roster.SetIncludedInScoring(p.name, true);
+    }
+    // The round is on: only cleo has finished it.
+    a.app._roster.ClearAllFinished();
     a.app._roster.SetFinished(L"cleo", true);
     // A room with full chat: the chat stays on during the question.
     a.app._matcher = new ZarnMatcher();
     a.app._matcher->_room.name = mode == GameScreen::TEAM ? L"Red vs Blue 4" : L"Picnic Park 2";
     a.app._matcher->_room.fullchat = true;
-    a.Enter(mode);
+    a.Screen().PlayersChanged();
     GameScreen& s = a.Screen();
     const Color shirts[] = {{200, 60, 60, 255}, {60, 160, 90, 255}, {230, 190, 60, 255}, {90, 90, 200, 255}};
     int i = 0;
@@ -110,14 +118,13 @@ void Shoot(int mode, const std::string& file) {
         s.GetChatInput().SetText(L"sandwiches!");
     }
     s.AnimateScoreLists(true);
-    a.Frames(30);
+    a.Step(30);
     ASSERT_TRUE(s.AreScoreListsShown());
     s.SortScoreListsByPoints();
     s.HighlightPlayer(L"cleo", true);
     s.SetHeaderScores(mode == GameScreen::TEAM ? 435 : -1, mode == GameScreen::TEAM ? 335 : -1);
-    a.Frames(20);
+    a.Step(20);
 
-    a.manager->Flip();
     const std::string path = shots::Path("ZARN_SHOTS", "GAME_SHOT_X11", file);
     ASSERT_TRUE(a.harness.Screenshot(path));
     ASSERT_NO_FATAL_FAILURE(shots::ExpectSaved(path));

@@ -1,6 +1,8 @@
 // The game screen and its lists: chat lines, the who's-there rows and menu, the score lists
 // and headers, the keyboard focus, the lock buttons and the score lists' animations.
-#include "tests/screens/GameScreenTestApp.h"
+#include "tests/support/GameWorld.h"
+
+#include "framework/gfx/Image.h"
 
 #include "framework/cast/CastMemberButton.h"
 #include "framework/cast/CastMemberDialog.h"
@@ -16,19 +18,86 @@
 
 #include <SDL.h>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
-using gamescreentest::FrameOf;
-using gamescreentest::ScreenApp;
+using gameworld::GameWorld;
 
 namespace {
 
+// The frame an image member shows, as (column, row); (-1, -1) without an image.
+std::pair<int, int> FrameOf(const CastMemberImage& member) {
+    if (!member.GetImage())
+        return {-1, -1};
+    return {member.GetImage()->GetFrameColumn(), member.GetImage()->GetFrameRow()};
+}
+
+// The game screen of a room entered without a lobby connection (the tests make one where
+// they need it); the players a test lists before entering come with the lobby's player list.
+class ScreenRoom {
+public:
+    // A room of that lobby; the room the test is in already when it is of the same lobby.
+    void Enter(int mode) {
+        if (world && mode == _mode)
+            return;
+        _mode = mode;
+        gameworld::Setup setup;
+        setup.lobby = mode == GameScreen::TEAM ? 2 : 1;
+        setup.localPlayer = false;
+        setup.connect = false;
+        world.reset();
+        world = std::make_unique<GameWorld>(setup);
+        ASSERT_TRUE(world->booted);
+        if (!signedIn.empty())
+            world->app._script->GetLoginRecord()->SetLogin(signedIn, L"x", L"1001");
+        for (const Listed& p : listed)
+            Add(p);
+        listed.clear();
+    }
+    // Signed in under that name (in the room, once it is entered).
+    void SignIn(const std::wstring& name) {
+        signedIn = name;
+        if (world)
+            world->app._script->GetLoginRecord()->SetLogin(name, L"x", L"1001");
+    }
+    // The room's world, a solo room unless the test entered another.
+    GameWorld& W() {
+        if (!world)
+            Enter(GameScreen::SOLO);
+        return *world;
+    }
+    // Included in scoring, with game points and lobby points.
+    void AddPlayer(const std::wstring& name, int team, int points = 0, int lobbyPoints = 0) {
+        const Listed p{name, team, points, lobbyPoints};
+        if (world)
+            Add(p);
+        else
+            listed.push_back(p);
+    }
+
+private:
+    struct Listed {
+        std::wstring name;
+        int team, points, lobbyPoints;
+    };
+    void Add(const Listed& p) {
+        world->app._listener.receivedMatcherLobbyAdd(Debug::WS2S(p.name), 0, p.team, p.lobbyPoints, 0, p.points);
+        // The test's players are playing the round; the roster change reaches the lists.
+        world->app._roster.SetIncludedInScoring(p.name, true);
+        world->app._roster.SetFinished(p.name, false);
+        world->Screen().PlayersChanged();
+    }
+    std::vector<Listed> listed;
+    std::unique_ptr<GameWorld> world;
+    std::wstring signedIn;
+    int _mode = 0;
+};
+
 class GameScreenTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(a.booted); }
-
-    GameScreen& S() { return a.Screen(); }
+    GameScreen& S() { return a.W().Screen(); }
     ChatHistory& Lines() { return S().GetChatPanel().History(); }
     std::vector<std::wstring> Texts() {
         std::vector<std::wstring> out;
@@ -38,14 +107,12 @@ protected:
     }
     int ColourOf(int i) { return static_cast<ChatLine*>(Lines().Get(i))->colourIndex; }
 
-    void SignIn(const std::wstring& name) {
-        a.app._script->GetLoginRecord()->SetLogin(name, L"x", L"1001");
-    }
+    void SignIn(const std::wstring& name) { a.SignIn(name); }
     // A connection client that was never connected: it keeps the room and the lists.
     ZarnMatcher& Matcher() {
-        if (!a.app._matcher)
-            a.app._matcher = new ZarnMatcher();
-        return *a.app._matcher;
+        if (!a.W().app._matcher)
+            a.W().app._matcher = new ZarnMatcher();
+        return *a.W().app._matcher;
     }
 
     std::vector<std::wstring> RowNames() {
@@ -57,7 +124,7 @@ protected:
         return out;
     }
 
-    ScreenApp a;
+    ScreenRoom a;
 };
 
 } // namespace
@@ -66,7 +133,7 @@ TEST_F(GameScreenTest, ChatLinesCarryTheSendersColourAndWrap) {
     a.AddPlayer(L"zed", -1);
     a.AddPlayer(L"bob@zarn.net", -1);
     a.Enter(GameScreen::SOLO);
-    const int seat = a.app._roster.GetSeat(L"bob@zarn.net");
+    const int seat = a.W().app._roster.GetSeat(L"bob@zarn.net");
     ASSERT_NE(seat, 0);
 
     S().AddChatMessage(L"bob@zarn.net", L"the quick brown fox jumps over the lazy dog and keeps on running far away");
@@ -74,7 +141,7 @@ TEST_F(GameScreenTest, ChatLinesCarryTheSendersColourAndWrap) {
     ASSERT_GE(lines.size(), 2u) << "wrapped to 160 pixels";
     EXPECT_EQ(lines[0].rfind(L"bob:  the quick", 0), 0u) << Debug::WS2S(lines[0]);
     std::wstring joined;
-    Font* font = a.app.GetFont(1);
+    Font* font = a.W().app.GetFont(1);
     for (size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(ColourOf(static_cast<int>(i)), seat);
         EXPECT_LE(font->TextWidth(lines[i]), ChatScreen::WRAP_WIDTH) << Debug::WS2S(lines[i]);
@@ -103,12 +170,12 @@ TEST_F(GameScreenTest, SendingTheChatLine) {
     S().SetAnswerFocus(false);
     Audio::ClearPlayedSounds();
     S().SendChatLine();
-    EXPECT_EQ(a.Played(L"AU_M_MENUSELECTIONS"), 0) << "an empty line sends nothing";
+    EXPECT_EQ(a.W().Played(L"AU_M_MENUSELECTIONS"), 0) << "an empty line sends nothing";
 
     S().GetChatInput().SetText(L"hello");
     EXPECT_TRUE(S().KeyPressed(SDLK_RETURN, 0)) << "Enter with the chat focus sends";
     EXPECT_EQ(S().GetChatInput().GetText(), L"") << "cleared, connected or not";
-    EXPECT_EQ(a.Played(L"AU_M_MENUSELECTIONS"), 1);
+    EXPECT_EQ(a.W().Played(L"AU_M_MENUSELECTIONS"), 1);
 
     S().GetChatInput().SetText(L"again");
     S().ButtonClicked(GameScreen::ID_SEND, 0);
@@ -132,7 +199,7 @@ TEST_F(GameScreenTest, WhosThereShowsSevenRowsAndScrollsForMore) {
     EXPECT_EQ(RowNames(), top);
 
     for (int i = 3; i < 9; ++i)
-        a.app._roster.RemovePlayer(L"p" + std::to_wstring(i));
+        a.W().app._roster.RemovePlayer(L"p" + std::to_wstring(i));
     S().PlayersChanged();
     EXPECT_EQ(RowNames().size(), 3u);
     EXPECT_EQ(list.Bar().GetPositionCount(), 1) << "nothing to scroll";
@@ -153,8 +220,9 @@ TEST_F(GameScreenTest, WhosThereRowTexts) {
 
     a.AddPlayer(L"anna@zarn.net", -1, 0, 2500000);
     a.AddPlayer(L"bartholomew.longname", -1, 0, 999999);
-    a.app._roster.SetFinished(L"bartholomew.longname", true);
     a.Enter(GameScreen::SOLO);
+    a.W().app._roster.SetFinished(L"bartholomew.longname", true);
+    S().PlayersChanged();
     S().GetWhosThereList()->ButtonClicked(WhosThereList::SORT_NAME, 0);
     WhosThereRowSet& rows = S().GetWhosThereList()->Rows();
     EXPECT_EQ(rows.At(0).name._text, L"anna");
@@ -175,7 +243,7 @@ TEST_F(GameScreenTest, SortingByNameSticksAcrossRefreshes) {
     a.Enter(GameScreen::SOLO);
     EXPECT_EQ(RowNames(), (std::vector<std::wstring>{L"anna", L"bob", L"cleo"})) << "lobby points first";
     S().GetWhosThereList()->ButtonClicked(WhosThereList::SORT_NAME, 0);
-    a.app._roster.SetServletValue(L"cleo", 99);
+    a.W().app._roster.SetServletValue(L"cleo", 99);
     a.AddPlayer(L"aaron", -1, 0, 5);
     S().PlayersChanged();
     S().RefreshLists();
@@ -189,7 +257,7 @@ TEST_F(GameScreenTest, UserMenuSections) {
     a.AddPlayer(L"anna", -1);
     a.AddPlayer(L"bob", -1);
     a.AddPlayer(L"cleo", -1);
-    a.app._roster.SetFriend(L"cleo", true);
+    a.W().app._roster.SetFriend(L"cleo", true);
     Matcher()._ignored.insert(L"bob");
     a.Enter(GameScreen::SOLO);
     WhosThereList& list = *S().GetWhosThereList();
@@ -207,7 +275,7 @@ TEST_F(GameScreenTest, UserMenuSections) {
     // The flag: joined a game and at least three in the room.
     ZarnMP::_joinedGame = true;
     EXPECT_TRUE(list.MenuFlag(PlayerRecord(L"bob", -1, 0)));
-    a.app._roster.RemovePlayer(L"cleo");
+    a.W().app._roster.RemovePlayer(L"cleo");
     EXPECT_FALSE(list.MenuFlag(PlayerRecord(L"bob", -1, 0)));
 }
 
@@ -221,18 +289,18 @@ TEST_F(GameScreenTest, RowClickKeepsACopyOfThePlayerAndAMissOpensNoMenu) {
     const std::wstring second = RowNames()[1];
     EXPECT_TRUE(list.ChildNotify(row1.x + 40, row1.y + 5, 1));
     EXPECT_EQ(list._menuPlayerName, second);
-    ASSERT_NE(a.app._script->_userMenu, nullptr) << "the user menu is open";
+    ASSERT_NE(a.W().app._script->_userMenu, nullptr) << "the user menu is open";
     // The records are rebuilt while the menu is open: the copy stays.
-    a.app._roster.Clear();
+    a.W().app._roster.Clear();
     S().PlayersChanged();
     EXPECT_EQ(list._menuPlayerName, second);
     EXPECT_EQ(list._menuPlayer.name, second);
 
-    Cast::SafeDelete(a.app._script->_userMenu);
-    a.app._script->_userMenu = nullptr;
+    Cast::SafeDelete(a.W().app._script->_userMenu);
+    a.W().app._script->_userMenu = nullptr;
     EXPECT_TRUE(list.ChildNotify(row1.x + 40, row1.y + 5, 1)) << "no row there now";
     EXPECT_EQ(list._menuPlayerName, L"");
-    EXPECT_EQ(a.app._script->_userMenu, nullptr);
+    EXPECT_EQ(a.W().app._script->_userMenu, nullptr);
 }
 
 TEST_F(GameScreenTest, AvatarsReachTheirRowsAndAChangedRowDropsTheOldFace) {
@@ -247,7 +315,7 @@ TEST_F(GameScreenTest, AvatarsReachTheirRowsAndAChangedRowDropsTheOldFace) {
     annas->SetImage(face);
 
     // Bob overtakes anna: her row now shows him, without her face.
-    a.app._roster.SetServletValue(L"bob", 50);
+    a.W().app._roster.SetServletValue(L"bob", 50);
     S().PlayersChanged();
     EXPECT_EQ(list.FindAvatarCell(L"bob"), annas);
     EXPECT_NE(annas->GetImage(), face);
@@ -282,7 +350,7 @@ TEST_F(GameScreenTest, ScoreListsShowTenOfTwelve) {
     EXPECT_EQ(list.Rows().At(1).name.GetColor(), Color(0, 0, 0, 255));
     S().SetPlayerPoints(L"p10@zarn.net", 500);
     EXPECT_EQ(list.Rows().At(1).points._text, L"500");
-    EXPECT_EQ(a.app._roster.GetPoints(L"p10@zarn.net"), 500);
+    EXPECT_EQ(a.W().app._roster.GetPoints(L"p10@zarn.net"), 500);
     S().SetPlayerPoints(L"p1@zarn.net", 77);
     S().HighlightPlayer(L"p1@zarn.net", true);
     EXPECT_EQ(list.GetPoints(10), 77);
@@ -302,18 +370,19 @@ TEST_F(GameScreenTest, TopScoreIsNeverBelowZero) {
     a.AddPlayer(L"bob", -1, 0);
     a.Enter(GameScreen::SOLO);
     EXPECT_EQ(S().GetMainScoreList()->GetTopScore(), 0);
-    a.app._roster.players.clear();
+    a.W().app._roster.players.clear();
     S().PlayersChanged();
     EXPECT_EQ(S().GetMainScoreList()->GetTopScore(), 0);
 }
 
 TEST_F(GameScreenTest, TeamListsAndHeaders) {
+    a.Enter(GameScreen::TEAM);
     a.AddPlayer(L"anna", 0, 40);
     a.AddPlayer(L"bob", 1, 70);
     a.AddPlayer(L"cleo", 1, 20);
     a.AddPlayer(L"dave", 0, 0);
-    a.app._roster.SetIncludedInScoring(L"dave", false);
-    a.Enter(GameScreen::TEAM);
+    a.W().app._roster.SetIncludedInScoring(L"dave", false);
+    S().PlayersChanged();
     EXPECT_EQ(S().GetScreenType(), 2);
     EXPECT_EQ(S().GetMainScoreList()->GetCount(), 1) << "red, in scoring only";
     EXPECT_EQ(S().GetBlueScoreList()->GetCount(), 2);
@@ -323,8 +392,10 @@ TEST_F(GameScreenTest, TeamListsAndHeaders) {
     EXPECT_EQ(FrameOf(S().MainHeader().Tens()), std::make_pair(4, 0));
     EXPECT_EQ(FrameOf(S().BlueHeader().Tens()), std::make_pair(7, 0));
 
-    a.app._script->_teamMode = false;
+    // A room of the solo lobby, the top score 70.
     a.Enter(GameScreen::SOLO);
+    a.AddPlayer(L"anna", -1, 40);
+    a.AddPlayer(L"bob", -1, 70);
     EXPECT_EQ(S().GetScreenType(), 1);
     EXPECT_FALSE(S().BlueTitle().IsVisible());
     EXPECT_FALSE(S().BlueHeader().Tens().IsVisible());
@@ -362,7 +433,7 @@ TEST_F(GameScreenTest, ScoreHeaderDigits) {
 TEST_F(GameScreenTest, TabAndEnterFollowTheFocus) {
     a.Enter(GameScreen::SOLO);
     S().EnableChat(true);
-    a.Frames(25);
+    a.W().Step(25);
     ASSERT_FALSE(S().GetChatCover().IsVisible());
     EXPECT_TRUE(S().HasAnswerFocus());
     EXPECT_TRUE(S().GetInactiveChatCover().IsVisible());
@@ -382,7 +453,7 @@ TEST_F(GameScreenTest, TabAndEnterFollowTheFocus) {
     // Enter with the answer focus submits only through a visible field that takes typing.
     fw::test::LogCapture log;
     EXPECT_FALSE(S().KeyPressed(SDLK_RETURN, 0)) << "no game";
-    ZarnLogic* logic = a.MakeLogic();
+    ZarnLogic* logic = a.W().UseLogic<ZarnLogic>(false);
     logic->InitAnims();
     logic->ShowAnswerInput(0);
     ASSERT_NE(logic->GetAnswerInput(), nullptr);
@@ -395,15 +466,15 @@ TEST_F(GameScreenTest, TabAndEnterFollowTheFocus) {
 
     // Chat switched off: Tab stays with the answer.
     S().EnableChat(false);
-    a.Frames(25);
+    a.W().Step(25);
     EXPECT_FALSE(S().KeyPressed(SDLK_TAB, 0));
     EXPECT_TRUE(S().HasAnswerFocus());
 }
 
 TEST_F(GameScreenTest, TheGameAsksTheScreenForTheFocusInAFullChatRoom) {
-    Matcher()._room.fullchat = true;
     a.Enter(GameScreen::SOLO);
-    ZarnLogic* logic = a.MakeLogic();
+    Matcher()._room.fullchat = true;
+    ZarnLogic* logic = a.W().UseLogic<ZarnLogic>(false);
     logic->InitAnims();
     logic->ShowAnswerInput(1);
     S().SetAnswerFocus(false);
@@ -430,8 +501,8 @@ TEST_F(GameScreenTest, CoverClicksHandTheKeyboardOver) {
     e.button.button = SDL_BUTTON_LEFT;
     e.button.x = 650;
     e.button.y = 558;
-    a.manager->HandleEvent(e);
-    a.manager->DeliverQueued();
+    AnimationManager::Instance()->HandleEvent(e);
+    AnimationManager::Instance()->DeliverQueued();
     EXPECT_FALSE(S().HasAnswerFocus()) << "the chat has the keyboard";
     EXPECT_TRUE(S().GetChatInput().HasFocus());
     EXPECT_FALSE(S().GetInactiveChatCover().IsVisible());
@@ -449,21 +520,20 @@ TEST_F(GameScreenTest, LockButtons) {
     a.AddPlayer(L"bob", 0);
     EXPECT_TRUE(S().LockButton().IsEnabled());
 
-    a.app._script->_teamMode = true;
     a.Enter(GameScreen::TEAM);
     a.AddPlayer(L"cleo", 0);
     S().OnRoomLockChanged();
     EXPECT_FALSE(S().LockButton().IsEnabled()) << "no blue player";
     a.AddPlayer(L"dave", 1);
-    a.app._roster.SetIncludedInScoring(L"dave", false);
+    a.W().app._roster.SetIncludedInScoring(L"dave", false);
     S().OnRoomLockChanged();
     EXPECT_FALSE(S().LockButton().IsEnabled()) << "the blue player is not in scoring";
-    a.app._roster.SetIncludedInScoring(L"dave", true);
+    a.W().app._roster.SetIncludedInScoring(L"dave", true);
     S().OnRoomLockChanged();
     EXPECT_TRUE(S().LockButton().IsEnabled());
 
     Matcher()._roomLocked = true;
-    a.app.SetLockEnabled(false);
+    a.W().app.SetLockEnabled(false);
     EXPECT_FALSE(S().LockButton().IsEnabled());
     EXPECT_FALSE(S().UnlockButton().IsEnabled());
     EXPECT_FALSE(S().LockButton().IsVisible());
@@ -473,13 +543,12 @@ TEST_F(GameScreenTest, LockButtons) {
 TEST_F(GameScreenTest, ScoreListsAppearAtTheOpenAnimationsCue) {
     a.AddPlayer(L"anna", 0);
     a.AddPlayer(L"bob", 1);
-    a.app._script->_teamMode = true;
     a.Enter(GameScreen::TEAM);
     EXPECT_FALSE(S().AreScoreListsShown());
     EXPECT_LT(S().GetMainScoreList()->GetAbsolutePosition().y, 0);
     S().AnimateScoreLists(true);
     EXPECT_FALSE(S().AreScoreListsShown()) << "they wait for the cue";
-    a.Frames(30);
+    a.W().Step(30);
     EXPECT_TRUE(S().AreScoreListsShown());
     EXPECT_EQ(S().GetMainScoreList()->GetAbsolutePosition(), Point(3, 70));
     EXPECT_EQ(S().GetBlueScoreList()->GetAbsolutePosition(), Point(485, 70));
@@ -503,18 +572,18 @@ TEST_F(GameScreenTest, TheShellsLinesReachThePanelInTheirColours) {
     a.AddPlayer(L"bob@zarn.net", -1);
     Matcher()._room.name = L"Zarnival 3";
     a.Enter(GameScreen::SOLO);
-    LobbyListener& listener = a.app.GetListener();
+    LobbyListener& listener = a.W().app.GetListener();
     listener.receivedMatcherChat("bob@zarn.net", "hi all");
     listener.receivedMatcherSystemMessage("The server restarts soon.");
     listener.receivedMatcherBuddySignOn("cleo@zarn.net", "Zarnival 3");
     ASSERT_EQ(Texts(), (std::vector<std::wstring>{L"bob:  hi all", L"==The server restarts soon.",
                                                     L"==cleo is on your friends list."}));
-    EXPECT_EQ(ColourOf(0), a.app._roster.GetSeat(L"bob@zarn.net"));
+    EXPECT_EQ(ColourOf(0), a.W().app._roster.GetSeat(L"bob@zarn.net"));
     EXPECT_EQ(ColourOf(1), 22);
     EXPECT_EQ(ColourOf(2), 21);
 
     // The room's lock and boot texts come with the game's messages.
-    a.MakeLogic();
+    a.W().UseLogic<ZarnLogic>(false);
     Lines().Clear();
     listener.receivedLobbyGame("lr~bob~2");
     listener.receivedLobbyGame("bp~bob~zed");
@@ -533,38 +602,40 @@ TEST_F(GameScreenTest, LockClicksAskOnlyWithAConnection) {
     a.AddPlayer(L"bob", -1);
     a.Enter(GameScreen::SOLO);
     S().ButtonClicked(GameScreen::ID_LOCK, 0);
-    EXPECT_EQ(a.app._script->_bootWindow, nullptr) << "no connection";
-    EXPECT_TRUE(a.app._lockEnabled);
+    EXPECT_EQ(a.W().app._script->_bootWindow, nullptr) << "no connection";
+    EXPECT_TRUE(a.W().app._lockEnabled);
 
     Matcher();
     S().ButtonClicked(GameScreen::ID_LOCK, 0);
-    EXPECT_NE(a.app._script->_bootWindow, nullptr) << "the confirmation";
-    EXPECT_FALSE(a.app._lockEnabled) << "until the server's lock result";
+    EXPECT_NE(a.W().app._script->_bootWindow, nullptr) << "the confirmation";
+    EXPECT_FALSE(a.W().app._lockEnabled) << "until the server's lock result";
     EXPECT_FALSE(S().LockButton().IsEnabled());
     EXPECT_FALSE(S().UnlockButton().IsEnabled());
 }
 
 TEST_F(GameScreenTest, TheChatCoverStaysOffInAFullChatRoom) {
     a.Enter(GameScreen::SOLO);
-    a.Frames(25);
-    EXPECT_TRUE(S().GetChatCover().IsVisible()) << "chat off without a connection";
+    Matcher();
+    S().EnableChat(false);
+    a.W().Step(25);
+    EXPECT_TRUE(S().GetChatCover().IsVisible()) << "chat off in a room without full chat";
     EXPECT_FALSE(S().SendButton().IsVisible());
     Matcher()._room.fullchat = true;
     S().EnableChat(false);
-    a.Frames(25);
+    a.W().Step(25);
     EXPECT_FALSE(S().GetChatCover().IsVisible());
     S().EnableChat(true);
     EXPECT_TRUE(S().SendButton().IsVisible());
 }
 
 TEST_F(GameScreenTest, ActivatingDoesNotDeactivateTheOtherScreen) {
-    ZVScreen* solo = &a.app._script->_soloScreen;
+    ZVScreen* solo = &a.W().app._script->_soloScreen;
     solo->Activate(true);
     S().Activate(true);
     EXPECT_EQ(CurrentScreen.load(), static_cast<ZVScreen*>(&S()));
     solo->Activate(false);
     EXPECT_EQ(CurrentScreen.load(), static_cast<ZVScreen*>(&S()));
-    EXPECT_EQ(a.manager->GetCast(), S().GetCast());
+    EXPECT_EQ(AnimationManager::Instance()->GetCast(), S().GetCast());
     S().Activate(false);
     EXPECT_EQ(CurrentScreen.load(), nullptr);
 }
@@ -574,12 +645,11 @@ TEST_F(GameScreenTest, TeamUserMenuFlag) {
     for (const wchar_t* n : {L"anna", L"bob", L"cleo"})
         a.AddPlayer(n, 0);
     a.AddPlayer(L"dave", 1);
-    a.app._script->_teamMode = true;
     a.Enter(GameScreen::TEAM);
     ZarnMP::_joinedGame = true;
     WhosThereList& list = *S().GetWhosThereList();
     EXPECT_TRUE(list.MenuFlag(PlayerRecord(L"bob", 0, 0)));
     EXPECT_FALSE(list.MenuFlag(PlayerRecord(L"dave", 1, 0))) << "the other team";
-    a.app._roster.RemovePlayer(L"cleo");
+    a.W().app._roster.RemovePlayer(L"cleo");
     EXPECT_FALSE(list.MenuFlag(PlayerRecord(L"bob", 0, 0))) << "two in the team";
 }

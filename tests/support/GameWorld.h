@@ -19,6 +19,7 @@
 #include "game/LogicSubScript.h"
 #include "game/QuestionRecord.h"
 #include "game/ZarnLogic.h"
+#include "screens/AvatarLoader.h"
 #include "screens/GameScreen.h"
 #include "screens/PlayerRecord.h"
 #include "screens/RoomInfo.h"
@@ -32,9 +33,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -91,6 +94,12 @@ struct Setup {
     // (-1 none) as the lobby's player list would add her; false leaves the roster empty.
     bool localPlayer = true;
     int localTeam = 0;
+    // false: the room's screen without a lobby connection (before it is made, or once lost).
+    bool connect = true;
+    // In place of the logic the room made, one of the test's (see UseLogic), started unless
+    // initLogic is false.
+    std::function<ZarnLogic*(GameTime*)> makeLogic = nullptr;
+    bool initLogic = true;
 };
 
 // A local port nothing listens on.
@@ -122,8 +131,17 @@ public:
         Audio::ClearPlayedSounds();
     }
     ~GameWorld() {
-        if (_bootStarted)
+        if (_bootStarted) {
+            // The avatar loader's thread waits on the fake clock: it runs on until it ends.
+            if (AvatarLoader* loader = app._script ? app._script->_avatarLoader : nullptr) {
+                loader->PleaseDie();
+                for (int i = 0; i < 1000 && loader->IsRunning(); ++i) {
+                    harness.Advance(20);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            }
             harness.Shutdown();
+        }
         delete TheBot;
         TheBot = nullptr;
         GameTime::Unfreeze();
@@ -139,17 +157,29 @@ public:
     // In place of the logic the room made, one of the test's class (doubles of the round
     // scripts, recorders), made and started as the main script makes its own.
     template <class L> L* UseLogic(bool init = true) {
+        L* made = nullptr;
+        InstallLogic([&made](GameTime* time) { return made = new L(time); }, init);
+        return made;
+    }
+    void InstallLogic(const std::function<ZarnLogic*(GameTime*)>& make, bool init) {
         ZarnMPScript& script = *app._script;
-        delete script._logic;
-        script._logic = nullptr;
-        auto* made = new L(script.GetGameTime());
+        DeleteLogic();
+        ZarnLogic* made = make(script.GetGameTime());
         script._logic = made;
         logic = made;
         if (init)
             made->Init();
         Audio::ClearPlayedSounds();
-        return made;
     }
+    // The room's logic gone, as the main script deletes it when the game ends.
+    void DeleteLogic() {
+        if (app._script) {
+            delete app._script->_logic;
+            app._script->_logic = nullptr;
+        }
+        logic = nullptr;
+    }
+    template <class L> L* LogicAs() const { return dynamic_cast<L*>(Logic()); }
 
     // A player of the room, as the lobby's player list adds one (points: the game score),
     // included in scoring unless told otherwise.
@@ -161,8 +191,20 @@ public:
     // ---- frames
     // The program's frames, each through the framework's frame step.
     void Step(int frames = 1) { harness.Step(frames); }
-    // Frames for ms of game time (at least one).
-    void Run(unsigned ms) { harness.Step(FramesFor(ms)); }
+    // Frames for ms of game time: frames of the usual length, the last one stretched (as on
+    // a loaded machine) so that it starts ms after now; one frame when ms is less than that.
+    void Run(unsigned ms) {
+        const unsigned step = FrameMs() ? FrameMs() : 1;
+        if (ms <= step) {
+            harness.Step();
+            return;
+        }
+        const unsigned end = harness.Now() + ms;
+        harness.Step(static_cast<int>(ms / step) - 1);
+        if (static_cast<int>(end - harness.Now()) > 0)
+            harness.Advance(end - harness.Now());
+        harness.Step();
+    }
     // Frames until done (checked before each) for at most ms of game time.
     bool RunUntil(const std::function<bool()>& done, unsigned ms = 120000) {
         return harness.RunUntil(done, FramesFor(ms));
@@ -292,12 +334,27 @@ private:
             ADD_FAILURE() << "no room list; main script state " << script.GetState();
             return false;
         }
-        // Entering a room: the game screen, then the connection (ZarnMP::Connect without the
-        // sign-in exchange, which the peer does not answer).
+        // Entering a room: the game screen, then the connection.
         script.SetScreen(4);
-        lobbytest::StartNetwork();
         app._roster.Clear();
         app._team = _setup.localTeam;
+        if (_setup.connect && !ConnectToPeer())
+            return false;
+        if (!harness.RunUntil([&] { return script._logic != nullptr; }, 10)) {
+            ADD_FAILURE() << "no game logic; main script state " << script.GetState();
+            return false;
+        }
+        logic = script._logic;
+        if (_setup.localPlayer)
+            AddPlayer(L"anna", _setup.localTeam, 0, false);
+        if (_setup.makeLogic)
+            InstallLogic(_setup.makeLogic, _setup.initLogic);
+        return true;
+    }
+
+    // ZarnMP::Connect without the sign-in exchange, which the peer does not answer.
+    bool ConnectToPeer() {
+        lobbytest::StartNetwork();
         app._matcher = new ZarnMatcher();
         app._matcher->EnterRoom(Debug::S2WS(peer.url()), &app._listener,
                                 RoomInfo(Debug::S2WS(peer.url()), _setup.lobby == 2 ? L"Team Room_1" : L"Fun Room_1",
@@ -306,13 +363,6 @@ private:
             ADD_FAILURE() << "the lobby connection did not reach the peer";
             return false;
         }
-        if (!harness.RunUntil([&] { return script._logic != nullptr; }, 10)) {
-            ADD_FAILURE() << "no game logic; main script state " << script.GetState();
-            return false;
-        }
-        logic = script._logic;
-        if (_setup.localPlayer)
-            AddPlayer(L"anna", _setup.localTeam, 0, false);
         return true;
     }
 
