@@ -105,6 +105,16 @@ void CastMemberCountdownTimer::StartCountdown() {
     ChangeState(_countdownState);
 }
 
+int CastMemberCountdownTimer::ShownSeconds() const {
+    const int32_t left = static_cast<int32_t>(_endTime - fw::Ticks());
+    return left <= 0 ? 0 : (left + 999) / 1000;
+}
+
+int CastMemberCountdownTimer::ToNextSecond() const {
+    const int32_t left = static_cast<int32_t>(_endTime - fw::Ticks());
+    return left <= 0 ? 0 : (left - 1) % 1000 + 1;
+}
+
 int CastMemberCountdownTimer::GetSecondsLeft() const {
     // Signed difference: right across a wrap of the tick count.
     const int32_t left = static_cast<int32_t>(_endTime - fw::Ticks());
@@ -124,11 +134,13 @@ void CastMemberCountdownTimer::DoState(int state) {
         Sound::Init(L"AU_COUNTDOWN_EXPIRED");
         _voicePlayed = false;
         _expired = false;
-        ChangeState(k + 1, TICK_MS);
         Start(_seconds);
+        _shown = _seconds;
+        ChangeState(k + 1, ToNextSecond());
     } else if (state == k + 1) {
-        const int s = GetSecondsLeft();
+        const int s = ShownSeconds();
         ShowSeconds(s);
+        _shown = s;
         if (s == 6 && !_voicePlayed) {
             _voicePlayed = true;
             const int channel = Sound::PlayOneOf(L"VO_CLOCK_RUN_OUT", nullptr, -1, 1, false);
@@ -143,13 +155,17 @@ void CastMemberCountdownTimer::DoState(int state) {
         }
         ChangeState(k + 2, _pulseTimeUp);
     } else if (state == k + 2) {
-        const int s = GetSecondsLeft();
+        const int s = ShownSeconds();
         if (s <= _secondsToPulse)
             ScaleTo(1.0f, static_cast<unsigned>(_pulseTimeDown), nullptr, 0);
-        if (s > 0)
-            ChangeState(k + 1, TICK_MS - _pulseTimeUp);
-        else
+        // Each tick comes when the number changes, counted from the end time, so late frames
+        // never add up to a skipped number; one that already changed ticks at once.
+        if (s > 0) {
+            ChangeState(k + 1, s < _shown ? 0 : ToNextSecond());
+        } else {
+            ShowSeconds(0);
             ChangeState(k + 3, EXPIRY_DELAY_MS);
+        }
     } else if (state == k + 3) {
         if (!_expired && _mainScript) {
             _expired = true;

@@ -41,6 +41,10 @@ public:
     CastMemberImage* GetOnesDigit() const { return _onesDigit; }
 
 protected:
+    // The whole seconds shown: up to the next whole second of the time left, 0 at the end.
+    int ShownSeconds() const;
+    // Milliseconds until the shown number changes.
+    int ToNextSecond() const;
     void PlaceDigit(CastMemberImage* digit, int baseX, int offset);
     void ShowSeconds(int seconds);
 
@@ -58,6 +62,8 @@ protected:
     float _pulseScaleUp = 1.0f;
     int _secondsToPulse = 0;
     int _countdownState = 0;
+    // The number the last tick showed.
+    int _shown = 0;
     // The running-low voice plays once per countdown.
     bool _voicePlayed = false;
     // The expiry notice goes once per countdown.

@@ -87,10 +87,9 @@ TEST(CountdownTimer, TicksOncePerSecondWithPulseVoiceAndOneExpiry) {
         SCOPED_TRACE(i);
         EXPECT_EQ(ticks[i].shown, 14 - static_cast<int>(i));
         EXPECT_EQ(ticks[i].sound, ticks[i].shown <= 5 ? L"AU_COUNTDOWN_FINAL_TICKS" : L"AU_COUNTDOWN_TICKS");
-        if (i > 0) {
-            EXPECT_GE(ticks[i].at - ticks[i - 1].at, 1000u);
-            EXPECT_LT(ticks[i].at - ticks[i - 1].at, 1100u);
-        }
+        // Each tick within a frame of its whole second from the start: late frames do not add up.
+        const int due = 1000 * static_cast<int>(i + 1);
+        EXPECT_NEAR(static_cast<int>(ticks[i].at - started), due, 28);
     }
     EXPECT_FLOAT_EQ(early, 1.0f) << "no pulse above five seconds";
     EXPECT_NEAR(late, 1.15f, 0.03f) << "the last five seconds pulse";

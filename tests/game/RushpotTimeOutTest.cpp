@@ -9,7 +9,6 @@
 #include "game/CastMemberCountdownTimer.h"
 #include "game/LogicRushpot.h"
 
-#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -75,16 +74,23 @@ TEST_F(RushpotTimeOutTest, BothPanelsRunOutAndTheResultLineStays) {
     shots::ExpectSaved(shot);
     ASSERT_TRUE(w.RunUntil([&] { return rp->GetState() == 57; }, 20000));
 
-    // Each panel's clock shows its full time from its first frame and counts down once.
+    // Each panel's clock shows its full time from its first frame and counts down once, every
+    // number in turn, to 0 (the frames here are 100 ms, so late ticks would add up).
     for (const auto& [panel, seconds] : std::map<int, int>{{1, 45}, {2, 50}}) {
         SCOPED_TRACE(panel);
         const std::vector<int>& s = shown[panel];
         ASSERT_FALSE(s.empty());
         EXPECT_EQ(s.front(), seconds);
+        std::vector<int> numbers, expected;
         std::string seen;
-        for (int v : s)
+        for (int v : s) {
             seen += " " + std::to_string(v);
-        EXPECT_TRUE(std::is_sorted(s.rbegin(), s.rend())) << "shown:" << seen;
+            if (numbers.empty() || numbers.back() != v)
+                numbers.push_back(v);
+        }
+        for (int n = seconds; n >= 0; --n)
+            expected.push_back(n);
+        EXPECT_EQ(numbers, expected) << "shown:" << seen;
     }
 
     // The ten empty boxes are reviewed and sent as empty wrong answers.
