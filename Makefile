@@ -41,18 +41,13 @@ client-%: deps build/%/build.ninja
 test-default: build-default
 	cd build/default && ctest -j $(JOBS) --output-on-failure --timeout 300
 
-# Whole games against the game host play in the default preset; under the sanitizer each one
-# takes several minutes of real time, and the fake-clock whole game covers the same code there.
 test-asan: build-asan
-	cd build/asan && ASAN_OPTIONS=detect_leaks=1 ctest -j $(JOBS) --output-on-failure --timeout 600 \
-		-E '^(HostedGame|LateJoin)\.'
+	cd build/asan && ASAN_OPTIONS=detect_leaks=1 ctest -j $(JOBS) --output-on-failure --timeout 600
 
 # Every suite under ThreadSanitizer, one test per process and all cores at once: any report
-# fails its test. Left out: the whole games against the game host and the late joiners
-# (HostedGame, LateJoin), which take many minutes each under the sanitizer; the fake-clock
-# whole game covers the same code here, and the default run plays them. The fake
-# service's own checks and the driver choice are Python and hold nothing the sanitizer sees.
-TSAN_EXCLUDE := ^(HostedGame|LateJoin|fakeservice|rundriver)\.
+# fails its test. Left out: the fake service's own checks and the driver choice, which are
+# Python and hold nothing the sanitizer sees.
+TSAN_EXCLUDE := ^(fakeservice|rundriver)\.
 test-tsan: build-tsan
 	cd build/tsan && TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
 		ctest -j $(JOBS) --output-on-failure --timeout 600 -E '$(TSAN_EXCLUDE)'
