@@ -4,7 +4,7 @@
 
 #include "comm/OrvoComm.h"
 #include "framework/testing/LogCapture.h"
-#include "tests/comm/SilentPeer.h"
+#include "tests/support/SilentPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -343,7 +343,7 @@ struct Limits {
 
 TEST_F(HttpGetTest, AnAddressThatNeverCompletesTheConnectFailsWithinTheConnectBound) {
     EXPECT_EQ(HttpGet::ConnectTimeout(), HttpGet::DEFAULT_CONNECT_TIMEOUT_MS);
-    silenttest::SilentPeer silent;
+    testsupport::NeverConnectingPeer silent;
     ASSERT_TRUE(silent.Full()) << "the loopback trick no longer makes a connect hang";
     Limits limits(0, 0, 300);
     fw::test::LogCapture log;

@@ -10,7 +10,7 @@
 #include "comm/WirloException.h"
 #include "framework/testing/FakeClockScope.h"
 #include "framework/testing/LogCapture.h"
-#include "tests/comm/SilentPeer.h"
+#include "tests/support/SilentPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -250,7 +250,7 @@ TEST_F(LobbyConnection, RefusedConnectionThrowsCouldNotConnect) {
 }
 
 TEST_F(LobbyConnection, AHostThatNeverCompletesTheConnectFailsWithinTheBoundWhileTheHookRuns) {
-    silenttest::SilentPeer silent;
+    testsupport::NeverConnectingPeer silent;
     ASSERT_TRUE(silent.Full()) << "the loopback trick no longer makes a connect hang";
     int waits = 0;
     OrvoCommSingleSocket::SetConnectWait(300, [&waits] { ++waits; });

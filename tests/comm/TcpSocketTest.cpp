@@ -4,7 +4,7 @@
 
 #include "LobbyTestPeer.h"
 #include "comm/TcpSocket.h"
-#include "tests/comm/SilentPeer.h"
+#include "tests/support/SilentPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,7 @@ TEST_F(TcpSocketTest, NumericAddressesNeedNoLookupAndNamesGoThroughIt) {
 }
 
 TEST_F(TcpSocketTest, NeitherAHangingLookupNorAConnectThatNeverCompletesOutlastsTheBound) {
-    silenttest::SilentPeer silent;
+    testsupport::NeverConnectingPeer silent;
     ASSERT_TRUE(silent.Full()) << "the loopback trick no longer makes a connect hang";
     lookupReleased = false;
     TcpSocket::SetResolver(HangingResolver);

@@ -2,7 +2,7 @@
 // the chat switch and entering a room that cannot be reached.
 
 #include "ShellTestApp.h"
-#include "tests/comm/SilentPeer.h"
+#include "tests/support/SilentPeer.h"
 #include "tests/support/PrivateRunTree.h"
 
 #include "comm/PC1.h"
@@ -278,7 +278,7 @@ TEST(ZarnMPChat, AllowedFollowsTheRoomAndPracticeMode) {
 TEST(ZarnMPConnect, AnUnreachableRoomDeletesTheClientAndGoesToState110) {
     // The join's connect waits at most the configured bound, drawing the window meanwhile.
     testsupport::PrivateRunTree tree;
-    silenttest::SilentPeer silent;
+    testsupport::NeverConnectingPeer silent;
     ASSERT_TRUE(silent.Full()) << "the loopback trick no longer makes a connect hang";
     BootedApp b;
     ASSERT_TRUE(b.booted);

@@ -1,7 +1,7 @@
 #pragma once
-// A web host that takes every connection on 127.0.0.1 (port chosen by the system) and never
-// answers, not even a TLS handshake, until the test hangs up. Plain POSIX sockets; the
-// accepting runs on a thread of its own, so it goes on while the test's main thread waits.
+// Peers on 127.0.0.1 (ports chosen by the system) that never serve, plain POSIX sockets:
+// SilentPeer takes every connection and never answers, not even a TLS handshake, until the
+// test hangs up; NeverConnectingPeer never completes a connect at all.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,26 +19,38 @@
 
 namespace testsupport {
 
+// A socket listening on 127.0.0.1 with that accept queue; address and port are filled in.
+// -1 when the system refuses.
+inline int ListenOnLoopback(int backlog, sockaddr_in& address, uint16_t& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    address = sockaddr_in{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, backlog) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
 class SilentPeer {
 public:
     SilentPeer() {
-        _listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::listen(_listener, 8) == 0) {
-            socklen_t length = sizeof address;
-            ::getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
-            _port = ntohs(address.sin_port);
-        }
+        sockaddr_in address;
+        _listener = ListenOnLoopback(8, address, _port);
         _thread = std::thread([this] { Accept(); });
     }
     ~SilentPeer() {
         _stop = true;
         _thread.join();
         HangUp();
-        ::close(_listener);
+        if (_listener >= 0)
+            ::close(_listener);
     }
     SilentPeer(const SilentPeer&) = delete;
     SilentPeer& operator=(const SilentPeer&) = delete;
@@ -76,12 +89,53 @@ private:
     }
 
     int _listener = -1;
-    int _port = 0;
+    uint16_t _port = 0;
     std::atomic<bool> _stop{false};
     std::atomic<int> _accepted{0};
     std::mutex _mutex;
     std::vector<int> _clients;
     std::thread _thread;
+};
+
+// Listens with the shortest accept queue and never accepts; the queue is filled first, so the
+// system drops every further handshake and a connect neither completes nor fails until the
+// system gives up.
+class NeverConnectingPeer {
+public:
+    NeverConnectingPeer() {
+        sockaddr_in address;
+        _listener = ListenOnLoopback(0, address, _port);
+        if (_listener < 0)
+            return;
+        // Connects that complete fill the queue; the first one that does not shows it full.
+        for (int i = 0; i < 8 && !_full; ++i) {
+            const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            _fillers.push_back(client);
+            if (::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+                continue;
+            pollfd p{client, POLLOUT, 0};
+            _full = ::poll(&p, 1, 300) == 0;
+        }
+    }
+    ~NeverConnectingPeer() {
+        for (int fd : _fillers)
+            ::close(fd);
+        if (_listener >= 0)
+            ::close(_listener);
+    }
+    NeverConnectingPeer(const NeverConnectingPeer&) = delete;
+    NeverConnectingPeer& operator=(const NeverConnectingPeer&) = delete;
+
+    // True once a connect to the peer was seen to hang.
+    bool Full() const { return _full; }
+    uint16_t Port() const { return _port; }
+    std::string Host() const { return "127.0.0.1:" + std::to_string(_port); }
+
+private:
+    int _listener = -1;
+    uint16_t _port = 0;
+    bool _full = false;
+    std::vector<int> _fillers;
 };
 
 } // namespace testsupport
