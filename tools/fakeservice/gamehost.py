@@ -112,23 +112,8 @@ def load_bank(path=DEFAULT_BANK):
     return bank
 
 
-def answer_key_from_config(path=DEFAULT_CONFIG):
-    """[crypto] answerkey of the client's configuration."""
-    section = None
-    with open(path, encoding="latin-1") as f:
-        for line in f:
-            line = line.strip()
-            if line.startswith("[") and line.endswith("]"):
-                section = line[1:-1].strip().lower()
-            elif section == "crypto" and "=" in line:
-                key, _, value = line.partition("=")
-                if key.strip().lower() == "answerkey":
-                    return value.strip()
-    raise BankError("no [crypto] answerkey in %s" % path)
-
-
-def rating_thresholds_from_config(path=DEFAULT_CONFIG):
-    """[rating] r1..r7 of the client's configuration: the lowest rating of each rank."""
+def config_section(path, name):
+    """The keys (lower case) and values of one section of the client's configuration."""
     values = {}
     section = None
     with open(path, encoding="latin-1") as f:
@@ -136,9 +121,23 @@ def rating_thresholds_from_config(path=DEFAULT_CONFIG):
             line = line.strip()
             if line.startswith("[") and line.endswith("]"):
                 section = line[1:-1].strip().lower()
-            elif section == "rating" and "=" in line:
+            elif section == name and "=" in line:
                 key, _, value = line.partition("=")
                 values[key.strip().lower()] = value.strip()
+    return values
+
+
+def answer_key_from_config(path=DEFAULT_CONFIG):
+    """[crypto] answerkey of the client's configuration."""
+    key = config_section(path, "crypto").get("answerkey")
+    if key is None:
+        raise BankError("no [crypto] answerkey in %s" % path)
+    return key
+
+
+def rating_thresholds_from_config(path=DEFAULT_CONFIG):
+    """[rating] r1..r7 of the client's configuration: the lowest rating of each rank."""
+    values = config_section(path, "rating")
     try:
         thresholds = [int(values["r%d" % i]) for i in range(1, 8)]
     except (KeyError, ValueError):
