@@ -161,7 +161,7 @@ TEST_F(DispatcherTest, ShortLockAndBootMessagesAreSkipped) {
 }
 
 TEST_F(DispatcherTest, ConnectionClientCodes) {
-    world.app._matcher = new ZarnMatcher();
+    ASSERT_NE(world.app._matcher, nullptr) << "the room's own connection client";
     ZarnMatcher& matcher = *world.app._matcher;
     Audio::ClearPlayedSounds();
     Receive("lrs~");

@@ -14,6 +14,7 @@
 #include "shell/LoginRecord.h"
 #include "shell/PasswordStore.h"
 #include "shell/WebWindow.h"
+#include "tests/support/ClosedPort.h"
 #include "vistrel/VistrelTest.h"
 
 #include <gtest/gtest.h>
@@ -42,18 +43,6 @@ inline std::string ReadPlayers() {
     return s.str();
 }
 
-// A local port nothing listens on.
-inline int ClosedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
 
 // Everything a test of the main script starts from; the app boots but has not run a frame.
 class MainScriptFixture : public ::testing::Test {
@@ -78,7 +67,7 @@ protected:
         app = std::make_unique<shelltest::BootedApp>();
         ASSERT_TRUE(app->booted);
         app->app._webHost =
-            Debug::S2WS(webHost.empty() ? "127.0.0.1:" + std::to_string(ClosedPort()) : webHost);
+            Debug::S2WS(webHost.empty() ? closed.Host() : webHost);
         app->Script()._musicOn = true;
     }
 
@@ -119,6 +108,8 @@ protected:
     }
 
     MemoryPasswordStore* keyring = nullptr;
+    // The default web host: refuses every connect while the app lives.
+    testsupport::ClosedPort closed;
     std::unique_ptr<shelltest::BootedApp> app;
 };
 

@@ -2,6 +2,7 @@
 // the chat switch and entering a room that cannot be reached.
 
 #include "ShellTestApp.h"
+#include "tests/support/ClosedPort.h"
 #include "tests/support/SilentPeer.h"
 #include "tests/support/PrivateRunTree.h"
 
@@ -53,18 +54,6 @@ std::wstring TempConfig(const std::string& name, const std::string& text) {
     return Debug::S2WS(path);
 }
 
-// A local port nothing listens on.
-int ClosedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
 
 } // namespace
 
@@ -279,6 +268,7 @@ TEST(ZarnMPConnect, AnUnreachableRoomDeletesTheClientAndGoesToState110) {
     // The join's connect waits at most the configured bound, drawing the window meanwhile.
     testsupport::PrivateRunTree tree;
     testsupport::NeverConnectingPeer silent;
+    testsupport::ClosedPort closed;
     ASSERT_TRUE(silent.Full()) << "the loopback trick no longer makes a connect hang";
     BootedApp b;
     ASSERT_TRUE(b.booted);
@@ -288,7 +278,7 @@ TEST(ZarnMPConnect, AnUnreachableRoomDeletesTheClientAndGoesToState110) {
         std::wstring host;
         bool waits;
     } cases[] = {
-        {"nobody listens", L"127.0.0.1:" + std::to_wstring(ClosedPort()), false},
+        {"nobody listens", Debug::S2WS(closed.Host()), false},
         {"the connect never completes", Debug::S2WS(silent.Host()), true},
     };
     for (const auto& c : cases) {

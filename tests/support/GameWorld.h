@@ -30,6 +30,7 @@
 #include "shell/ZarnMPScript.h"
 #include "shell/ZarnMatcher.h"
 #include "tests/comm/LobbyTestPeer.h"
+#include "tests/support/ClosedPort.h"
 
 #include <gtest/gtest.h>
 
@@ -102,18 +103,6 @@ struct Setup {
     bool initLogic = true;
 };
 
-// A local port nothing listens on.
-inline int ClosedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
 
 class GameWorld {
 public:
@@ -311,6 +300,11 @@ public:
     // The screen as the last frame drew it.
     bool Shot(const std::string& path) { return harness.Screenshot(path); }
 
+private:
+    // The web and avatar hosts: made before the application and gone after it.
+    testsupport::ClosedPort _closed;
+
+public:
     fw::test::Harness harness;
     ZarnMP app;
     lobbytest::LoopbackPeer peer;
@@ -324,7 +318,7 @@ private:
         ZarnMPScript& script = *app._script;
         script._musicOn = true;
         // Pages and avatars from a local port nothing listens on: no other service answers.
-        app._webHost = app._avatarHost = Debug::S2WS("127.0.0.1:" + std::to_string(ClosedPort()));
+        app._webHost = app._avatarHost = Debug::S2WS(_closed.Host());
         if (!harness.RunUntil([&] { return script.GetState() == 11; }, BOOT_FRAMES)) {
             ADD_FAILURE() << "no main menu; main script state " << script.GetState();
             return false;
