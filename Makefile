@@ -46,8 +46,10 @@ test-asan: build-asan
 
 # Every suite under ThreadSanitizer, one test per process and all cores at once: any report
 # fails its test. Left out: the fake service's own checks and the driver choice, which are
-# Python and hold nothing the sanitizer sees.
-TSAN_EXCLUDE := ^(fakeservice|rundriver)\.
+# Python and hold nothing the sanitizer sees; and the whole game drawn twice a frame
+# (WholeGameDrawing), which takes many minutes here: its drawing is main-thread code that the
+# whole games of this run play as well, and the comparison runs in the default and asan runs.
+TSAN_EXCLUDE := ^(fakeservice|rundriver|WholeGameDrawing)\.
 test-tsan: build-tsan
 	cd build/tsan && TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
 		ctest -j $(JOBS) --output-on-failure --timeout 600 -E '$(TSAN_EXCLUDE)'
