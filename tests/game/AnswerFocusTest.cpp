@@ -309,6 +309,10 @@ TEST_F(AnswerFocus, NothingOfTheFieldShowsThroughTheInGameMenusFade) {
     EXPECT_TRUE(same(area(), frames[0])) << "the field is not drawn over the fade";
     Field()->Show();
     W().Step();
+    // Keys typed while the menu is up go nowhere near the covered field.
+    W().Type(L"dog");
+    W().Step(2);
+    EXPECT_EQ(Field()->GetText(), L"CAT") << "the field under the fade took keys";
     const std::string path = shots::Path("ANSWER_SHOTS", "ANSWER_SHOT_X11", "answer-behind-menu");
     ASSERT_TRUE(H().Screenshot(path));
     shots::ExpectSaved(path);

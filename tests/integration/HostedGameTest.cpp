@@ -50,6 +50,10 @@ using fakeservice::FakeServiceProcess;
 namespace {
 
 constexpr int FRAME_MS = 28;
+// The host's clock follows the client's, but the host acts on it in its own real-time ticks:
+// the client's game time may run at most this many times as fast as real time, or it would
+// outrun the host's answers (a frame costs far less than a millisecond).
+constexpr int MAX_GAME_SPEED = 12;
 
 // The game logic's states by what a player sees.
 const char* PhaseName(int state) {
@@ -175,6 +179,7 @@ protected:
         app._webHost = Debug::S2WS(web.substr(std::string("web listening on ").size()));
         app._script->_musicOn = true;
         _gameStart = harness.Now();
+        _realStart = std::chrono::steady_clock::now();
         mkdir("whole-game-shots", 0755);
     }
     void TearDown() override {
@@ -196,8 +201,12 @@ protected:
             service().Command("clock " + std::to_string(harness.Now() - _gameStart));
         const auto t0 = steady_clock::now();
         harness.Step();
-        const double ms = duration<double, std::milli>(steady_clock::now() - t0).count();
+        const auto t1 = steady_clock::now();
+        const double ms = duration<double, std::milli>(t1 - t0).count();
         _frames.push_back({ms, LogicState()});
+        const auto due = _realStart + milliseconds((harness.Now() - _gameStart) / MAX_GAME_SPEED);
+        if (due > t1)
+            std::this_thread::sleep_until(due);
         NotePhase();
         // The wrap-up's points, before the next game resets them.
         if (LogicState() == 11 && _gameOverPoints.empty())
@@ -446,6 +455,7 @@ protected:
     fw::test::Harness harness;
     ZarnMP app;
     unsigned _gameStart = 0;
+    std::chrono::steady_clock::time_point _realStart;
     std::vector<FrameTime> _frames;
     std::vector<std::string> _phases;
     std::vector<std::pair<std::string, std::string>> _typed; // question id, text

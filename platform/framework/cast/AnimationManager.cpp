@@ -393,7 +393,9 @@ void AnimationManager::RouteKey(const SDL_KeyboardEvent& key) {
             return;
     }
     CastMember* focus = cast->GetFocus();
-    if (focus && focus->IsVisible() && focus->AllowInput())
+    // A member the dimming behind a dialog covers is not drawn, so it takes no keys either.
+    const bool covered = focus && _fadeLevel < 255 && focus->GetPriority() >= _fadePriority;
+    if (focus && focus->IsVisible() && focus->AllowInput() && !covered)
         focus->KeyDown(static_cast<int>(sym), static_cast<int>(mod), ch, true);
 }
 
