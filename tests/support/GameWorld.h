@@ -101,6 +101,8 @@ struct Setup {
     // initLogic is false.
     std::function<ZarnLogic*(GameTime*)> makeLogic = nullptr;
     bool initLogic = true;
+    // Called once the lobby chosen on the main menu is up, before a room is entered.
+    std::function<void(fw::test::Harness&)> inLobby = nullptr;
 };
 
 
@@ -329,6 +331,8 @@ private:
             ADD_FAILURE() << "no room list; main script state " << script.GetState();
             return false;
         }
+        if (_setup.inLobby)
+            _setup.inLobby(harness);
         // Entering a room: the game screen, then the connection.
         script.SetScreen(4);
         app._roster.Clear();

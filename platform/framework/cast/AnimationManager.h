@@ -66,7 +66,10 @@ public:
     int GetFadeLevel() const { return _fadeLevel; }
     bool IsFading() const { return _fadeActive; }
     Canvas* GetFadeCanvas() const { return _fadeCanvas.get(); }
-    int GetMasterAlpha() const { return _fadeLevel; }
+    // The alpha a cast takes when it comes on screen: full. The screen fade is laid over the
+    // frame when it is drawn, so a cast made current while the screen is dimmed would keep
+    // that dimness for good if it took the fade level as its own alpha.
+    int GetMasterAlpha() const { return 255; }
     int GetLastMouseX() const { return _mouseX; }
     int GetLastMouseY() const { return _mouseY; }
 
