@@ -357,8 +357,11 @@ protected:
         RecordProperty("frame_median_ms", std::to_string(median));
         RecordProperty("frame_p99_ms", std::to_string(p99));
         RecordProperty("frame_longest_ms", std::to_string(longest));
-        // A frame that takes more than four frame steps shows as a stall to the player.
+        // A frame that takes more than four frame steps shows as a stall to the player. Under a
+        // sanitizer frames cost many times what the player's build costs: reported only.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
         EXPECT_LE(longest, 4.0 * fw::test::Options().frameMs) << "a frame after start-up, in " << where;
+#endif
     }
 
     // Warning-level lines (level -1 or worse) of the debug log.
