@@ -122,6 +122,24 @@ TEST_F(FontTest, AVeryLongWordIsCutGreedilyAndNoLongTextStaysCached) {
     EXPECT_LE(font.LongestCachedText(), 200u) << "the size cache keeps no copy of a long text";
 }
 
+TEST_F(FontTest, ANulInATextIsMeasuredAndCutLikeAnyCharacter) {
+    // Measured up to the NUL only, every head of the rest would fit: the cut would grow one
+    // character at a time over the whole word.
+    std::wstring word = L"ab";
+    word += L'\0';
+    word += std::wstring(3000, L'x');
+    EXPECT_EQ(font.TextDim(word).x, font.TextDim(L"ab?" + std::wstring(3000, L'x')).x);
+    std::vector<std::wstring> lines;
+    StringUtils::WordWrap(word, 160, &font, lines);
+    ASSERT_GE(lines.size(), 10u);
+    size_t kept = 0;
+    for (const std::wstring& line : lines) {
+        EXPECT_LE(font.TextDim(line).x, 160);
+        kept += line.size();
+    }
+    EXPECT_EQ(kept, word.size());
+}
+
 TEST_F(FontTest, TextIsDrawnOnceUntilItChanges) {
     fw::TextRenderer text;
     fw::TextStyle style;

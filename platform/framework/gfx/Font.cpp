@@ -33,9 +33,10 @@ bool EnsureTtf() {
 std::vector<Uint16> ToUnicode16(const std::wstring &text) {
     std::vector<Uint16> out;
     out.reserve(text.size() + 1);
+    // A NUL would end the text for SDL_ttf: what follows it would be neither measured nor drawn.
     for (wchar_t c : text) {
         auto u = static_cast<unsigned long>(c);
-        out.push_back(u > 0xFFFF ? static_cast<Uint16>('?') : static_cast<Uint16>(u));
+        out.push_back(u > 0xFFFF || u == 0 ? static_cast<Uint16>('?') : static_cast<Uint16>(u));
     }
     out.push_back(0);
     return out;
