@@ -46,21 +46,26 @@ inline Uint32 *Row(SDL_Surface *s, int y) {
 
 // A region of any surface as a new ARGB surface; its alpha scaled by alpha/255, or forced
 // opaque. Surfaces without an alpha channel count as opaque (colour keys respected).
-SDL_Surface *ExtractRegion(SDL_Surface *src, const Rectangle &region, int alpha, bool opaque) {
-    SDL_Surface *out = Canvas::NewSurface(region.w, region.h);
-    if (!out)
-        return nullptr;
+// The region's pixels onto out's corner as they are, alpha channel included: the source's
+// own blending is off for the copy and put back after it.
+void CopyUnblended(SDL_Surface *src, const Rectangle &region, SDL_Surface *out) {
     SDL_Rect sr{static_cast<Sint16>(region.x), static_cast<Sint16>(region.y), static_cast<Uint16>(region.w),
                 static_cast<Uint16>(region.h)};
     Uint32 flags = src->flags & (SDL_SRCALPHA | SDL_RLEACCEL);
     Uint8 surfaceAlpha = src->format->alpha;
-    bool hasAlpha = src->format->Amask != 0;
-    // Copy the pixels as they are, alpha channel included.
     SDL_SetAlpha(src, 0, 255);
-    if (!hasAlpha)
-        SDL_FillRect(out, nullptr, 0); // keyed pixels stay transparent
     SDL_BlitSurface(src, &sr, out, nullptr);
     SDL_SetAlpha(src, flags, surfaceAlpha);
+}
+
+SDL_Surface *ExtractRegion(SDL_Surface *src, const Rectangle &region, int alpha, bool opaque) {
+    SDL_Surface *out = Canvas::NewSurface(region.w, region.h);
+    if (!out)
+        return nullptr;
+    bool hasAlpha = src->format->Amask != 0;
+    if (!hasAlpha)
+        SDL_FillRect(out, nullptr, 0); // keyed pixels stay transparent
+    CopyUnblended(src, region, out);
     Lock lock(out);
     for (int y = 0; y < out->h; ++y) {
         Uint32 *p = Row(out, y);
@@ -102,13 +107,7 @@ SDL_Surface *CopyColours(SDL_Surface *src, const Rectangle &region) {
     SDL_Surface *out = NewColourSurface(region.w, region.h);
     if (!out)
         return nullptr;
-    SDL_Rect sr{static_cast<Sint16>(region.x), static_cast<Sint16>(region.y), static_cast<Uint16>(region.w),
-                static_cast<Uint16>(region.h)};
-    Uint32 flags = src->flags & (SDL_SRCALPHA | SDL_RLEACCEL);
-    Uint8 surfaceAlpha = src->format->alpha;
-    SDL_SetAlpha(src, 0, 255);
-    SDL_BlitSurface(src, &sr, out, nullptr);
-    SDL_SetAlpha(src, flags, surfaceAlpha);
+    CopyUnblended(src, region, out);
     return out;
 }
 
